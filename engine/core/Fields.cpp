@@ -1,0 +1,66 @@
+#include "engine/core/Fields.h"
+
+namespace engine {
+namespace detail {
+
+bool ReadNumber(const nlohmann::json& v, double& out, FieldReader& r) {
+    if (!v.is_number()) {
+        r.Fail("expected a number");
+        return false;
+    }
+    out = v.get<double>();
+    return true;
+}
+
+bool ReadFloats(const nlohmann::json& v, float* out, int count, FieldReader& r) {
+    if (!v.is_array() || static_cast<int>(v.size()) != count) {
+        r.Fail("expected a list of " + std::to_string(count) + " numbers");
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!v[i].is_number()) {
+            r.Fail("expected a list of " + std::to_string(count) + " numbers");
+            return false;
+        }
+        out[i] = v[i].get<float>();
+    }
+    return true;
+}
+
+}  // namespace detail
+
+void FieldTraits<Color>::Read(Color& m, const nlohmann::json& v, FieldReader& r) {
+    // Either four floats in 0..1, three (opaque), or a "#rrggbb[aa]" text.
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            try {
+                unsigned long n = std::stoul(s.substr(1), nullptr, 16);
+                if (s.size() == 7) n = (n << 8) | 0xff;
+                m = {((n >> 24) & 0xff) / 255.0f, ((n >> 16) & 0xff) / 255.0f,
+                     ((n >> 8) & 0xff) / 255.0f, (n & 0xff) / 255.0f};
+                return;
+            } catch (...) {
+            }
+        }
+        return r.Fail("expected a colour as \"#rrggbb\" or a list of numbers");
+    }
+    if (v.is_array() && v.size() == 3) {
+        float c[3];
+        if (detail::ReadFloats(v, c, 3, r)) m = {c[0], c[1], c[2], 1.0f};
+        return;
+    }
+    detail::ReadFloats(v, &m.r, 4, r);
+}
+
+void FieldTraits<Color32>::Read(Color32& m, const nlohmann::json& v, FieldReader& r) {
+    if (!v.is_array() || v.size() != 4) return r.Fail("expected a list of 4 whole numbers 0..255");
+    std::uint8_t* out[4] = {&m.r, &m.g, &m.b, &m.a};
+    for (int i = 0; i < 4; ++i) {
+        if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 255)
+            return r.Fail("expected a list of 4 whole numbers 0..255");
+        *out[i] = static_cast<std::uint8_t>(v[i].get<int>());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// A loaded scene: the root objects it owns, in file order.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+class World;
+
+class Scene {
+public:
+    Scene(World& world, std::string name, int buildIndex)
+        : _world(&world), _name(std::move(name)), _buildIndex(buildIndex) {}
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return _name; }
+    // Position in the build order; -1 for a scene made in code.
+    int BuildIndex() const { return _buildIndex; }
+    World& GetWorld() const { return *_world; }
+
+    // Creates a root object; while the scene loads its lifecycle waits for the load to finish.
+    SceneObject& CreateObject(std::string name);
+    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
+    // Root or descendant by slash-separated path from the scene root ("Player/Muzzle").
+    SceneObject* FindPath(std::string_view path) const;
+    bool IsLoading() const { return _loading; }
+
+private:
+    friend class World;
+    friend class SceneObject;
+    friend class Transform;
+
+    World* _world;
+    std::string _name;
+    int _buildIndex;
+    bool _loading = false;
+    std::vector<std::unique_ptr<SceneObject>> _roots;
+};
+
+}  // namespace engine

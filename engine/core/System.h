@@ -1,0 +1,23 @@
+#pragma once
+// An engine layer's per-world service (physics, navigation, tweens, input), driven by the frame.
+
+namespace engine {
+
+class Scene;
+
+class System {
+public:
+    virtual ~System() = default;
+    // Before anything else of the frame.
+    virtual void BeginFrame() {}
+    // After every component's physics step, in the order systems were added.
+    virtual void PhysicsStep(float) {}
+    // After the step routines resumed (tweens advance here).
+    virtual void AfterRoutines(float /*scaledDelta*/, float /*unscaledDelta*/) {}
+    // After the late frame tick.
+    virtual void EndFrame() {}
+    // A scene's objects exist and their lifecycle is about to run.
+    virtual void SceneBuilt(Scene&) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,438 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+
+class TreeMap final : public CloneMap {
+public:
+    std::unordered_map<const SceneObject*, SceneObject*> objects;
+    std::unordered_map<const Component*, Component*> components;
+    SceneObject* Map(const SceneObject* o) const override {
+        auto it = objects.find(o);
+        return it == objects.end() ? nullptr : it->second;
+    }
+    Component* Map(const Component* c) const override {
+        auto it = components.find(c);
+        return it == components.end() ? nullptr : it->second;
+    }
+};
+
+void BuildCopy(const SceneObject& from, SceneObject& to, TreeMap& map,
+               std::vector<std::pair<const Component*, Component*>>& pairs) {
+    map.objects[&from] = &to;
+    to.SetTag(from.Tag());
+    to.SetLayer(from.Layer());
+    to.SetStatic(from.IsStatic());
+    auto& t = to.GetTransform();
+    t.SetLocalPosition(from.GetTransform().LocalPosition());
+    t.SetLocalRotation(from.GetTransform().LocalRotation());
+    t.SetLocalScale(from.GetTransform().LocalScale());
+    for (auto& c : from.Components()) {
+        const TypeInfo* type = c->Type();
+        std::unique_ptr<Reflected> made = type && type->make ? type->make() : nullptr;
+        auto* component = dynamic_cast<Component*>(made.get());
+        if (!component) {
+            Log::Error("cannot copy a component of type '" + (type ? type->name : "?") +
+                       "' on '" + from.PathInScene() + "': it has no default constructor");
+            continue;
+        }
+        made.release();
+        std::unique_ptr<Component> owned(component);
+        Component& added = to.AddComponent(std::move(owned), type);
+        map.components[c.get()] = &added;
+        pairs.emplace_back(c.get(), &added);
+    }
+}
+}  // namespace
+
+World::World() : _previous(g_current) { g_current = this; }
+
+World::~World() {
+    UnloadAll();
+    _routines.clear();
+    _systems.clear();
+    if (g_current == this) g_current = _previous;
+}
+
+World* World::Current() { return g_current; }
+
+Scene* World::ActiveScene() const { return _scenes.empty() ? nullptr : _scenes.front().get(); }
+
+Scene& World::CreateScene(std::string name) {
+    _scenes.push_back(std::make_unique<Scene>(*this, std::move(name), -1));
+    return *_scenes.back();
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------
+
+void World::Activated(Component& c) {
+    c._tickIndex = static_cast<int>(_ticking.size());
+    _ticking.push_back(&c);
+    if (!c._firstTickDone && !c._firstTickQueued) {
+        c._firstTickQueued = true;
+        _firstTicks.emplace_back(&c);
+    }
+}
+
+void World::Deactivated(Component& c) {
+    if (c._tickIndex >= 0) {
+        _ticking[c._tickIndex] = nullptr;
+        ++_tickHoles;
+        c._tickIndex = -1;
+    }
+}
+
+void World::RunActivation(SceneObject& object) {
+    if (!object._activeInTree) return;
+    for (std::size_t i = 0; i < object._components.size(); ++i) {
+        Component& c = *object._components[i];
+        if (c._active) continue;
+        if (!c._created) {
+            c._created = true;
+            c.OnCreate();
+            if (!object._activeInTree) return;
+        }
+        if (c._active) continue;
+        c._active = true;
+        Activated(c);
+        c.OnActivate();
+        if (!object._activeInTree) return;
+    }
+    for (std::size_t i = 0; i < object._children.size(); ++i) {
+        SceneObject& child = *object._children[i];
+        RunActivation(child);
+        if (!object._activeInTree) return;
+    }
+}
+
+void World::RunDeactivation(SceneObject& object) {
+    for (std::size_t i = 0; i < object._components.size(); ++i) {
+        Component& c = *object._components[i];
+        if (!c._active || object._activeInTree) continue;
+        c._active = false;
+        Deactivated(c);
+        c.OnDeactivate();
+        c.StopAllRoutines();
+    }
+    for (std::size_t i = 0; i < object._children.size(); ++i) RunDeactivation(*object._children[i]);
+}
+
+void World::RunFirstTicks() {
+    // First ticks queued while these run are taken in the same pass, in activation order.
+    for (std::size_t i = 0; i < _firstTicks.size(); ++i) {
+        Component* c = _firstTicks[i].Get();
+        if (!c) continue;
+        c->_firstTickQueued = false;
+        if (!c->_active) continue;
+        c->_firstTickDone = true;
+        c->OnFirstTick();
+    }
+    _firstTicks.clear();
+}
+
+void World::CompactTickList() {
+    if (_tickHoles == 0 || _iterating > 0) return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < _ticking.size(); ++i) {
+        Component* c = _ticking[i];
+        if (!c) continue;
+        c->_tickIndex = static_cast<int>(out);
+        _ticking[out++] = c;
+    }
+    _ticking.resize(out);
+    _tickHoles = 0;
+}
+
+// ---- the frame ---------------------------------------------------------------------------------
+
+void World::PhysicsStep() {
+    RunFirstTicks();
+    _clock._inPhysicsStep = true;
+    ++_iterating;
+    std::size_t n = _ticking.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = _ticking[i]) c->OnPhysicsStep();
+    --_iterating;
+    for (auto& s : _systems) s->PhysicsStep(Clock::kPhysicsStep);
+    _clock._inPhysicsStep = false;
+    CompactTickList();
+}
+
+void World::ResumeRoutines() {
+    std::size_t n = _routines.size();
+    long long frame = _clock._frameCount;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::shared_ptr<RoutineState> state = _routines[i];
+        if (state->done || state->stopped || state->running) continue;
+        if (state->suspendedFrame >= frame) continue;
+        bool ready = false;
+        switch (state->wait) {
+            case WaitKind::Frame: ready = true; break;
+            case WaitKind::Seconds: ready = _clock._time >= state->until - kTimeEpsilon; break;
+            case WaitKind::UnscaledSeconds:
+                ready = _clock._unscaledTime >= state->until - kTimeEpsilon;
+                break;
+            case WaitKind::Predicate: ready = !state->predicate || state->predicate(); break;
+        }
+        if (!ready || state->done || state->stopped) continue;
+        state->running = true;
+        state->handle.resume();
+        state->running = false;
+        if ((state->done || state->stopped) && state->handle) {
+            state->handle.destroy();
+            state->handle = {};
+        }
+    }
+    std::erase_if(_routines, [](auto& s) { return s->done || s->stopped; });
+}
+
+void World::Frame(double seconds) {
+    seconds = std::clamp(seconds, 0.0, Clock::kMaxFrame);
+    g_current = this;
+
+    _clock._frameCount += 1;
+    _clock._unscaledDeltaTime = static_cast<float>(seconds);
+    _clock._unscaledTime += seconds;
+    double scaled = seconds * _clock._timeScale;
+    _clock._deltaTime = static_cast<float>(scaled);
+    _clock._time += scaled;
+
+    for (auto& s : _systems) s->BeginFrame();
+    RunFirstTicks();
+
+    _clock._physicsAccumulator += scaled;
+    while (_clock._physicsAccumulator >= Clock::kPhysicsStep - kTimeEpsilon) {
+        _clock._physicsAccumulator -= Clock::kPhysicsStep;
+        PhysicsStep();
+    }
+
+    ++_iterating;
+    std::size_t n = _ticking.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = _ticking[i]) c->OnFrame();
+    --_iterating;
+
+    ResumeRoutines();
+    for (auto& s : _systems) s->AfterRoutines(_clock._deltaTime, _clock._unscaledDeltaTime);
+
+    ++_iterating;
+    n = _ticking.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = _ticking[i]) c->OnLateFrame();
+    --_iterating;
+
+    for (auto& s : _systems) s->EndFrame();
+    CompactTickList();
+    DestroyPending();
+    ProcessLoads();
+}
+
+void World::SetAppPaused(bool paused) {
+    ++_iterating;
+    std::size_t n = _ticking.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = _ticking[i]) c->OnAppPause(paused);
+    --_iterating;
+    CompactTickList();
+}
+
+// ---- lookups --------------------------------------------------------------------------------
+
+namespace {
+SceneObject* FindByName(const SceneObject& o, std::string_view name) {
+    if (!o.ActiveInTree()) return nullptr;
+    if (o.Name() == name) return const_cast<SceneObject*>(&o);
+    for (auto& child : o.Children())
+        if (auto* f = FindByName(*child, name)) return f;
+    return nullptr;
+}
+
+void VisitActive(const SceneObject& o, const std::function<void(Component&)>& visit) {
+    if (!o.ActiveInTree()) return;
+    for (auto& c : o.Components())
+        if (c->IsActive()) visit(*c);
+    for (auto& child : o.Children()) VisitActive(*child, visit);
+}
+}  // namespace
+
+SceneObject* World::Find(std::string_view name) const {
+    if (name.find('/') != std::string_view::npos) {
+        for (auto& scene : _scenes) {
+            SceneObject* o = scene->FindPath(name);
+            if (o && o->ActiveInTree()) return o;
+        }
+        return nullptr;
+    }
+    for (auto& scene : _scenes)
+        for (auto& root : scene->Roots())
+            if (auto* f = FindByName(*root, name)) return f;
+    return nullptr;
+}
+
+void World::ForEachActiveComponent(const std::function<void(Component&)>& visit) const {
+    for (auto& scene : _scenes)
+        for (auto& root : scene->Roots()) VisitActive(*root, visit);
+}
+
+// ---- copies and destruction -------------------------------------------------------------------
+
+SceneObject& World::Instantiate(const SceneObject& prototype, Transform* parent, Scene* scene) {
+    if (!scene) scene = parent ? parent->Object().GetScene() : ActiveScene();
+    if (!scene) scene = &CreateScene("Untitled");
+
+    TreeMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    auto root = std::make_unique<SceneObject>(prototype.Name());
+    // Build the copy detached and inactive so no lifecycle runs until it is complete.
+    std::vector<std::pair<const SceneObject*, SceneObject*>> stack{{&prototype, root.get()}};
+    while (!stack.empty()) {
+        auto [from, to] = stack.back();
+        stack.pop_back();
+        BuildCopy(*from, *to, map, pairs);
+        for (auto& child : from->Children()) {
+            auto copy = std::make_unique<SceneObject>(child->Name());
+            copy->_activeSelf = child->ActiveSelf();
+            copy->_parent = to;
+            SceneObject* raw = copy.get();
+            to->_children.push_back(std::move(copy));
+            stack.emplace_back(child.get(), raw);
+        }
+    }
+    for (auto& [from, to] : pairs) {
+        if (!from->Type()) continue;
+        for (auto& field : from->Type()->fields) field.ops->Copy(*from, *to, map);
+    }
+
+    SceneObject& ref = *root;
+    ref._activeSelf = prototype.ActiveSelf();
+    ref.SetSceneRecursive(scene);
+    ref._activeInTree = false;
+    scene->_roots.push_back(std::move(root));
+    bool wasLoading = scene->_loading;
+    scene->_loading = true;
+    if (parent) ref.GetTransform().SetParent(parent, false);
+    scene->_loading = wasLoading;
+    ref.RefreshActiveInTree(ref._parent ? ref._parent->_activeInTree : true);
+    if (!scene->_loading && ref._activeInTree) RunActivation(ref);
+    return ref;
+}
+
+SceneObject& World::Instantiate(const SceneObject& prototype, Vec3 position, Quat rotation,
+                                Transform* parent) {
+    Scene* scene = parent ? parent->Object().GetScene() : ActiveScene();
+    if (!scene) scene = &CreateScene("Untitled");
+    bool wasLoading = scene->_loading;
+    // Place the copy before its activation runs, so it wakes where it was put.
+    scene->_loading = true;
+    SceneObject& copy = Instantiate(prototype, parent, scene);
+    copy.GetTransform().SetPositionAndRotation(position, rotation);
+    scene->_loading = wasLoading;
+    if (!wasLoading && copy._activeInTree) RunActivation(copy);
+    return copy;
+}
+
+void World::Destroy(SceneObject& object) {
+    if (object._pendingDestroy) return;
+    object._pendingDestroy = true;
+    _toDestroy.emplace_back(&object);
+}
+
+namespace {
+void DestroyedCallbacks(SceneObject& o) {
+    for (auto& c : o.Components())
+        if (c->IsAlive()) c->OnDestroyed();
+    for (auto& child : o.Children()) DestroyedCallbacks(*child);
+}
+}  // namespace
+
+void World::DestroyNow(SceneObject& object) {
+    if (object._activeInTree) {
+        object._activeSelf = false;
+        object.RefreshActiveInTree(false);
+        RunDeactivation(object);
+    }
+    DestroyedCallbacks(object);
+    // Release the ticking slots of anything still registered (it cannot be, but stay safe).
+    Transform* parent = object.GetTransform().Parent();
+    auto& list = parent ? parent->Object()._children : object._scene->_roots;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
+    if (it != list.end()) list.erase(it);
+}
+
+void World::DestroyPending() {
+    while (!_toDestroy.empty()) {
+        auto batch = std::move(_toDestroy);
+        _toDestroy.clear();
+        for (auto& ref : batch)
+            if (SceneObject* o = ref.Get()) DestroyNow(*o);
+    }
+}
+
+// ---- scene loads ------------------------------------------------------------------------------
+
+void World::LoadScene(int buildIndex, LoadMode mode) { _loads.push_back({buildIndex, mode}); }
+
+void World::UnloadAll() {
+    // Every object is deactivated before any is destroyed, so managers stay findable meanwhile.
+    for (auto& scene : _scenes) {
+        for (auto& root : scene->_roots) {
+            if (!root->_activeInTree) continue;
+            root->RefreshActiveInTree(false);
+            RunDeactivation(*root);
+        }
+    }
+    for (auto& scene : _scenes)
+        for (auto& root : scene->_roots) DestroyedCallbacks(*root);
+    _scenes.clear();
+    _toDestroy.clear();
+    _firstTicks.clear();
+    _ticking.clear();
+    _tickHoles = 0;
+}
+
+bool World::ProcessLoads(std::string* error) {
+    bool ok = true;
+    while (!_loads.empty()) {
+        LoadRequest request = _loads.front();
+        _loads.pop_front();
+        if (!_source || request.index < 0 || request.index >= _source->SceneCount()) {
+            _lastLoadError = "scene " + std::to_string(request.index) + " is not in the build";
+            Log::Error(_lastLoadError);
+            ok = false;
+            continue;
+        }
+        if (request.mode == LoadMode::Single) UnloadAll();
+        auto scene = std::make_unique<Scene>(*this, _source->SceneName(request.index), request.index);
+        scene->_loading = true;
+        std::string message;
+        if (!_source->Build(request.index, *scene, message)) {
+            _lastLoadError = message;
+            Log::Error(message);
+            ok = false;
+            continue;
+        }
+        Scene& ref = *scene;
+        _scenes.push_back(std::move(scene));
+        ++_scenesLoaded;
+        for (auto& s : _systems) s->SceneBuilt(ref);
+        ref._loading = false;
+        for (std::size_t i = 0; i < ref._roots.size(); ++i) {
+            SceneObject& root = *ref._roots[i];
+            root.RefreshActiveInTree(true);
+            RunActivation(root);
+        }
+    }
+    if (!ok && error) *error = _lastLoadError;
+    return ok;
+}
+
+}  // namespace engine
