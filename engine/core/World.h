@@ -50,6 +50,13 @@ public:
         _systems.push_back(std::move(system));
         return ref;
     }
+    // Adds a system found under its interface type as well (Services, say).
+    template <class Interface, class T, class... A>
+    T& AddSystemAs(A&&... args) {
+        T& ref = AddSystem<T>(std::forward<A>(args)...);
+        _systemsByType[std::type_index(typeid(Interface))] = &ref;
+        return ref;
+    }
     template <class T>
     T* GetSystem() const {
         auto it = _systemsByType.find(std::type_index(typeid(T)));
