@@ -25,7 +25,7 @@ struct MemberClass<R (C::*)(A...) const> {
 
 template <class... Args>
 class Channel {
-public:
+  public:
     Channel() : _resetId(ClassWide::OnReset([this] { _entries.reset(); })) {}
     ~Channel() { ClassWide::Remove(_resetId); }
     Channel(const Channel&) = delete;
@@ -57,7 +57,7 @@ public:
     bool HasSubscribers() const { return _entries && !_entries->empty(); }
     std::size_t SubscriberCount() const { return _entries ? _entries->size() : 0; }
 
-private:
+  private:
     using Invoker = void (*)(void*, Args...);
     struct Entry {
         void* receiver;

@@ -21,7 +21,9 @@ int ClassWide::OnReset(std::function<void()> reset) {
     return id;
 }
 
-void ClassWide::Remove(int id) { Resets().resets.erase(id); }
+void ClassWide::Remove(int id) {
+    Resets().resets.erase(id);
+}
 
 void ClassWide::ResetAll() {
     for (auto& [id, reset] : Resets().resets) reset();

@@ -6,7 +6,7 @@
 namespace engine {
 
 class ClassWide {
-public:
+  public:
     // Registers a reset to run at every ResetAll; the id removes it again.
     static int OnReset(std::function<void()> reset);
     static void Remove(int id);

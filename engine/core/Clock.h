@@ -4,7 +4,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     static constexpr float kPhysicsStep = 0.02f;
     static constexpr double kMaxFrame = 0.1;
 
@@ -19,7 +19,7 @@ public:
     double UnscaledTime() const { return _unscaledTime; }
     bool InPhysicsStep() const { return _inPhysicsStep; }
 
-private:
+  private:
     friend class World;
     float _deltaTime = 0.0f;
     float _unscaledDeltaTime = 0.0f;

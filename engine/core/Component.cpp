@@ -23,9 +23,13 @@ Component::~Component() {
     }
 }
 
-Transform& Component::GetTransform() const { return _object->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return _object->GetTransform();
+}
 
-World& Component::GetWorld() const { return *_object->GetWorld(); }
+World& Component::GetWorld() const {
+    return *_object->GetWorld();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     Routine::Handle handle = routine.Release();

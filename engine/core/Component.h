@@ -15,7 +15,7 @@ class SceneObject;
 class Transform;
 class World;
 class Component : public Reflected, public Tracked {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -52,7 +52,7 @@ public:
     virtual void OnDestroyed() {}
     virtual void OnAppPause(bool) {}
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     friend struct RoutineState;

@@ -29,7 +29,8 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_
         double d;
         if (!detail::ReadNumber(v, d, r)) return;
         if constexpr (std::is_integral_v<M>) {
-            if (d != static_cast<double>(static_cast<long long>(d))) return r.Fail("expected a whole number");
+            if (d != static_cast<double>(static_cast<long long>(d)))
+                return r.Fail("expected a whole number");
         }
         m = static_cast<M>(d);
     }
@@ -190,7 +191,7 @@ struct FieldTraits<std::vector<E>> {
 
 template <class B, class M>
 class MemberField final : public FieldOps {
-public:
+  public:
     explicit MemberField(M B::*member) : _member(member) {}
     void Read(Reflected& target, const nlohmann::json& value, FieldReader& reader) const override {
         FieldTraits<M>::Read(static_cast<B&>(target).*_member, value, reader);
@@ -200,14 +201,14 @@ public:
                              map);
     }
 
-private:
+  private:
     M B::*_member;
 };
 
 // Reads an enum from one of its names or its number.
 template <class B, class M>
 class NamedEnumField final : public FieldOps {
-public:
+  public:
     NamedEnumField(M B::*member, std::vector<std::string> names)
         : _member(member), _names(std::move(names)) {}
     void Read(Reflected& target, const nlohmann::json& value, FieldReader& reader) const override {
@@ -232,14 +233,14 @@ public:
         static_cast<B&>(to).*_member = static_cast<const B&>(from).*_member;
     }
 
-private:
+  private:
     M B::*_member;
     std::vector<std::string> _names;
 };
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : _info(info) {}
 
     template <class B, class M>
@@ -269,7 +270,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& _info;
 };
 

@@ -19,10 +19,14 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -38,7 +42,9 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (auto& [id, sink] : state.sinks) sink(level, message);
 }
 
-void Log::SetConsoleLevel(LogLevel level) { State().console = level; }
+void Log::SetConsoleLevel(LogLevel level) {
+    State().console = level;
+}
 
 int Log::AddSink(Sink sink) {
     auto& state = State();
@@ -47,7 +53,9 @@ int Log::AddSink(Sink sink) {
     return id;
 }
 
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
+void Log::RemoveSink(int id) {
+    State().sinks.erase(id);
+}
 
 LogCapture::LogCapture() {
     _sink = Log::AddSink([this](LogLevel level, std::string_view text) {
@@ -55,7 +63,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(_sink); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(_sink);
+}
 
 int LogCapture::Count(std::string_view text) const {
     int n = 0;

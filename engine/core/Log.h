@@ -11,7 +11,7 @@ namespace engine {
 enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Write(LogLevel level, std::string_view message);
@@ -28,7 +28,7 @@ public:
 
 // Collects every line written while it lives.
 class LogCapture {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -42,7 +42,7 @@ public:
     int Count(std::string_view text) const;
     bool Contains(std::string_view text) const { return Count(text) > 0; }
 
-private:
+  private:
     std::vector<Line> _lines;
     int _sink;
 };

@@ -31,9 +31,13 @@ Pcg32& Source() {
 
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) { Source().Seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    Source().Seed(seed);
+}
 
-std::uint32_t Random::Next() { return Source().Next(); }
+std::uint32_t Random::Next() {
+    return Source().Next();
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -46,8 +50,12 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(r % span));
 }
 
-float Random::Value() { return static_cast<float>(Next() >> 8) / static_cast<float>(1u << 24); }
+float Random::Value() {
+    return static_cast<float>(Next() >> 8) / static_cast<float>(1u << 24);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 }  // namespace engine

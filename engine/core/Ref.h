@@ -11,7 +11,7 @@ struct Lifetime {
 
 // Base of everything a handle can point at.
 class Tracked {
-public:
+  public:
     Tracked() : _life(std::make_shared<Lifetime>()) {}
     explicit Tracked(std::shared_ptr<Lifetime> shared) : _life(std::move(shared)) {}
     Tracked(const Tracked&) : Tracked() {}
@@ -20,13 +20,13 @@ public:
     bool IsAlive() const { return _life->alive; }
     void MarkDestroyed() { _life->alive = false; }
 
-private:
+  private:
     std::shared_ptr<Lifetime> _life;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : _target(target), _life(target ? target->Life() : nullptr) {}
@@ -43,7 +43,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
-private:
+  private:
     T* _target = nullptr;
     std::shared_ptr<Lifetime> _life;
 };

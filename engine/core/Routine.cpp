@@ -9,7 +9,9 @@
 
 namespace engine {
 
-Routine Routine::promise_type::get_return_object() { return Routine(Handle::from_promise(*this)); }
+Routine Routine::promise_type::get_return_object() {
+    return Routine(Handle::from_promise(*this));
+}
 
 co::suspend_always Routine::promise_type::final_suspend() noexcept {
     if (state) state->done = true;

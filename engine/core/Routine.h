@@ -26,7 +26,7 @@ struct RoutineState;
 
 // The value a routine function returns; starting it hands it to the engine.
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineState* state = nullptr;
         Routine get_return_object();
@@ -48,7 +48,7 @@ public:
         return h;
     }
 
-private:
+  private:
     explicit Routine(Handle handle) : _handle(handle) {}
     Handle _handle;
 };
@@ -56,15 +56,16 @@ private:
 // What game code keeps of a started routine. It stays set until the game clears it, also after
 // the routine ended or the engine stopped it.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit operator bool() const { return _set; }
     bool IsRunning() const;
     void Clear() { *this = RoutineHandle(); }
 
-private:
+  private:
     friend class Component;
-    explicit RoutineHandle(std::weak_ptr<RoutineState> state) : _state(std::move(state)), _set(true) {}
+    explicit RoutineHandle(std::weak_ptr<RoutineState> state)
+        : _state(std::move(state)), _set(true) {}
     std::weak_ptr<RoutineState> _state;
     bool _set = false;
 };
@@ -87,8 +88,9 @@ struct RoutineState {
 
 namespace detail {
 // Records the wait in the suspending routine's state.
-void Suspend(Routine::Handle handle, WaitKind kind, double seconds, std::function<bool()> predicate);
-}
+void Suspend(Routine::Handle handle, WaitKind kind, double seconds,
+             std::function<bool()> predicate);
+}  // namespace detail
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }

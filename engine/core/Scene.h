@@ -12,7 +12,7 @@ namespace engine {
 class World;
 
 class Scene {
-public:
+  public:
     Scene(World& world, std::string name, int buildIndex)
         : _world(&world), _name(std::move(name)), _buildIndex(buildIndex) {}
     Scene(const Scene&) = delete;
@@ -25,12 +25,16 @@ public:
 
     // Creates a root object; while the scene loads its lifecycle waits for the load to finish.
     SceneObject& CreateObject(std::string name);
+    // Takes ownership of a detached object (a copy, say) as the last root.
+    SceneObject& AdoptRoot(std::unique_ptr<SceneObject> object);
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
     // Root or descendant by slash-separated path from the scene root ("Player/Muzzle").
     SceneObject* FindPath(std::string_view path) const;
     bool IsLoading() const { return _loading; }
+    // Objects added while a scene loads wait for World::FinishLoad to run their lifecycle.
+    void SetLoading(bool loading) { _loading = loading; }
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
     friend class Transform;

@@ -16,7 +16,9 @@ SceneObject::~SceneObject() {
     _components.clear();
 }
 
-World* SceneObject::GetWorld() const { return _scene ? &_scene->GetWorld() : nullptr; }
+World* SceneObject::GetWorld() const {
+    return _scene ? &_scene->GetWorld() : nullptr;
+}
 
 void SceneObject::SetActive(bool active) {
     if (active == _activeSelf) return;
@@ -37,6 +39,18 @@ void SceneObject::RefreshActiveInTree(bool parentActive) {
 void SceneObject::SetSceneRecursive(Scene* scene) {
     _scene = scene;
     for (auto& child : _children) child->SetSceneRecursive(scene);
+}
+
+SceneObject& SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
+    SceneObject& ref = *child;
+    ref._parent = this;
+    ref.SetSceneRecursive(_scene);
+    bool wasActive = ref._activeInTree;
+    ref.RefreshActiveInTree(_activeInTree);
+    _children.push_back(std::move(child));
+    World* world = GetWorld();
+    if (world && !_scene->_loading && ref._activeInTree && !wasActive) world->RunActivation(ref);
+    return ref;
 }
 
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component, const TypeInfo* type) {

@@ -17,7 +17,7 @@ class Scene;
 class World;
 
 class SceneObject : public Tracked {
-public:
+  public:
     explicit SceneObject(std::string name = "Object");
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -46,6 +46,8 @@ public:
     bool IsPendingDestroy() const { return _pendingDestroy; }
 
     const std::vector<std::unique_ptr<SceneObject>>& Children() const { return _children; }
+    // Takes ownership of a detached object as the last child, keeping its local pose.
+    SceneObject& AdoptChild(std::unique_ptr<SceneObject> child);
     // Child by a slash-separated relative path ("Model/Gun"); "." is this object.
     SceneObject* FindChild(std::string_view path) const;
     std::string PathInScene() const;
@@ -89,7 +91,7 @@ public:
         for (auto& child : _children) child->GetComponentsInChildren(out, includeInactive);
     }
 
-private:
+  private:
     friend class Transform;
     friend class World;
     friend class Scene;

@@ -6,7 +6,7 @@ namespace engine {
 class Scene;
 
 class System {
-public:
+  public:
     virtual ~System() = default;
     // Before anything else of the frame.
     virtual void BeginFrame() {}

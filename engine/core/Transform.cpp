@@ -45,7 +45,9 @@ Quat Transform::Rotation() const {
     return WorldPose(*this).rotation;
 }
 
-Vec3 Transform::LossyScale() const { return WorldPose(*this).scale; }
+Vec3 Transform::LossyScale() const {
+    return WorldPose(*this).scale;
+}
 
 void Transform::SetPosition(Vec3 world) {
     Transform* parent = Parent();
@@ -97,7 +99,9 @@ Transform* Transform::Parent() const {
     return _object->_parent ? &_object->_parent->_transform : nullptr;
 }
 
-std::size_t Transform::ChildCount() const { return _object->_children.size(); }
+std::size_t Transform::ChildCount() const {
+    return _object->_children.size();
+}
 
 Transform& Transform::Child(std::size_t index) const {
     return _object->_children.at(index)->_transform;

@@ -11,7 +11,7 @@ namespace engine {
 class SceneObject;
 
 class Transform : public Tracked {
-public:
+  public:
     explicit Transform(SceneObject& object, std::shared_ptr<Lifetime> life)
         : Tracked(std::move(life)), _object(&object) {}
     Transform(const Transform&) = delete;
@@ -53,7 +53,7 @@ public:
     Transform& Child(std::size_t index) const;
     bool IsChildOf(const Transform& ancestor) const;
 
-private:
+  private:
     SceneObject* _object;
     Vec3 _localPosition{0.0f};
     Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};

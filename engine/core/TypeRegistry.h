@@ -17,17 +17,17 @@ class TypeInfo;
 
 // Base of everything with registered fields.
 class Reflected {
-public:
+  public:
     virtual ~Reflected() = default;
 };
 
 // Authored data shared by reference (a character's speeds, a booster kind, a material).
 class DataAsset : public Reflected {
-public:
+  public:
     const std::string& AssetPath() const { return _assetPath; }
+    void SetAssetPath(std::string path) { _assetPath = std::move(path); }
 
-private:
-    friend class AssetCache;
+  private:
     std::string _assetPath;
 };
 
@@ -35,7 +35,7 @@ using TemplateRef = std::shared_ptr<SceneObject>;
 
 // What a field needs from the loader while it reads its value.
 class FieldReader {
-public:
+  public:
     virtual ~FieldReader() = default;
     virtual void Fail(const std::string& message) = 0;
     // Resolves a path once every object of the file exists; reports a dangling path itself.
@@ -46,16 +46,17 @@ public:
 
 // Maps originals to their copies while an object tree is copied.
 class CloneMap {
-public:
+  public:
     virtual ~CloneMap() = default;
     virtual SceneObject* Map(const SceneObject* original) const = 0;
     virtual Component* Map(const Component* original) const = 0;
 };
 
 class FieldOps {
-public:
+  public:
     virtual ~FieldOps() = default;
-    virtual void Read(Reflected& target, const nlohmann::json& value, FieldReader& reader) const = 0;
+    virtual void Read(Reflected& target, const nlohmann::json& value,
+                      FieldReader& reader) const = 0;
     virtual void Copy(const Reflected& from, Reflected& to, const CloneMap& map) const = 0;
 };
 
@@ -65,7 +66,7 @@ struct FieldInfo {
 };
 
 class TypeInfo {
-public:
+  public:
     std::string name;
     const std::type_info* type = nullptr;
     bool isComponent = true;
@@ -79,7 +80,7 @@ public:
 };
 
 class TypeRegistry {
-public:
+  public:
     static TypeInfo& Entry(const std::type_info& type);
     static const TypeInfo* Find(std::string_view name);
     static const TypeInfo* Find(const std::type_info& type);

@@ -13,7 +13,7 @@ World* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 
 class TreeMap final : public CloneMap {
-public:
+  public:
     std::unordered_map<const SceneObject*, SceneObject*> objects;
     std::unordered_map<const Component*, Component*> components;
     SceneObject* Map(const SceneObject* o) const override {
@@ -41,8 +41,8 @@ void BuildCopy(const SceneObject& from, SceneObject& to, TreeMap& map,
         std::unique_ptr<Reflected> made = type && type->make ? type->make() : nullptr;
         auto* component = dynamic_cast<Component*>(made.get());
         if (!component) {
-            Log::Error("cannot copy a component of type '" + (type ? type->name : "?") +
-                       "' on '" + from.PathInScene() + "': it has no default constructor");
+            Log::Error("cannot copy a component of type '" + (type ? type->name : "?") + "' on '" +
+                       from.PathInScene() + "': it has no default constructor");
             continue;
         }
         made.release();
@@ -54,7 +54,9 @@ void BuildCopy(const SceneObject& from, SceneObject& to, TreeMap& map,
 }
 }  // namespace
 
-World::World() : _previous(g_current) { g_current = this; }
+World::World() : _previous(g_current) {
+    g_current = this;
+}
 
 World::~World() {
     UnloadAll();
@@ -63,9 +65,13 @@ World::~World() {
     if (g_current == this) g_current = _previous;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
-Scene* World::ActiveScene() const { return _scenes.empty() ? nullptr : _scenes.front().get(); }
+Scene* World::ActiveScene() const {
+    return _scenes.empty() ? nullptr : _scenes.front().get();
+}
 
 Scene& World::CreateScene(std::string name) {
     _scenes.push_back(std::make_unique<Scene>(*this, std::move(name), -1));
@@ -176,12 +182,18 @@ void World::ResumeRoutines() {
         if (state->suspendedFrame >= frame) continue;
         bool ready = false;
         switch (state->wait) {
-            case WaitKind::Frame: ready = true; break;
-            case WaitKind::Seconds: ready = _clock._time >= state->until - kTimeEpsilon; break;
+            case WaitKind::Frame:
+                ready = true;
+                break;
+            case WaitKind::Seconds:
+                ready = _clock._time >= state->until - kTimeEpsilon;
+                break;
             case WaitKind::UnscaledSeconds:
                 ready = _clock._unscaledTime >= state->until - kTimeEpsilon;
                 break;
-            case WaitKind::Predicate: ready = !state->predicate || state->predicate(); break;
+            case WaitKind::Predicate:
+                ready = !state->predicate || state->predicate();
+                break;
         }
         if (!ready || state->done || state->stopped) continue;
         state->running = true;
@@ -285,14 +297,10 @@ void World::ForEachActiveComponent(const std::function<void(Component&)>& visit)
 
 // ---- copies and destruction -------------------------------------------------------------------
 
-SceneObject& World::Instantiate(const SceneObject& prototype, Transform* parent, Scene* scene) {
-    if (!scene) scene = parent ? parent->Object().GetScene() : ActiveScene();
-    if (!scene) scene = &CreateScene("Untitled");
-
+std::unique_ptr<SceneObject> World::Copy(const SceneObject& prototype) {
     TreeMap map;
     std::vector<std::pair<const Component*, Component*>> pairs;
     auto root = std::make_unique<SceneObject>(prototype.Name());
-    // Build the copy detached and inactive so no lifecycle runs until it is complete.
     std::vector<std::pair<const SceneObject*, SceneObject*>> stack{{&prototype, root.get()}};
     while (!stack.empty()) {
         auto [from, to] = stack.back();
@@ -301,9 +309,8 @@ SceneObject& World::Instantiate(const SceneObject& prototype, Transform* parent,
         for (auto& child : from->Children()) {
             auto copy = std::make_unique<SceneObject>(child->Name());
             copy->_activeSelf = child->ActiveSelf();
-            copy->_parent = to;
             SceneObject* raw = copy.get();
-            to->_children.push_back(std::move(copy));
+            to->AdoptChild(std::move(copy));
             stack.emplace_back(child.get(), raw);
         }
     }
@@ -311,17 +318,20 @@ SceneObject& World::Instantiate(const SceneObject& prototype, Transform* parent,
         if (!from->Type()) continue;
         for (auto& field : from->Type()->fields) field.ops->Copy(*from, *to, map);
     }
+    root->_activeSelf = prototype.ActiveSelf();
+    root->RefreshActiveInTree(true);
+    return root;
+}
 
-    SceneObject& ref = *root;
-    ref._activeSelf = prototype.ActiveSelf();
-    ref.SetSceneRecursive(scene);
-    ref._activeInTree = false;
-    scene->_roots.push_back(std::move(root));
+SceneObject& World::Instantiate(const SceneObject& prototype, Transform* parent, Scene* scene) {
+    if (!scene) scene = parent ? parent->Object().GetScene() : ActiveScene();
+    if (!scene) scene = &CreateScene("Untitled");
+    // Placed while its scene counts as loading, so no lifecycle runs until it is in place.
     bool wasLoading = scene->_loading;
     scene->_loading = true;
+    SceneObject& ref = scene->AdoptRoot(Copy(prototype));
     if (parent) ref.GetTransform().SetParent(parent, false);
     scene->_loading = wasLoading;
-    ref.RefreshActiveInTree(ref._parent ? ref._parent->_activeInTree : true);
     if (!scene->_loading && ref._activeInTree) RunActivation(ref);
     return ref;
 }
@@ -379,7 +389,19 @@ void World::DestroyPending() {
 
 // ---- scene loads ------------------------------------------------------------------------------
 
-void World::LoadScene(int buildIndex, LoadMode mode) { _loads.push_back({buildIndex, mode}); }
+void World::FinishLoad(Scene& scene) {
+    for (auto& s : _systems) s->SceneBuilt(scene);
+    scene._loading = false;
+    for (std::size_t i = 0; i < scene._roots.size(); ++i) {
+        SceneObject& root = *scene._roots[i];
+        root.RefreshActiveInTree(true);
+        RunActivation(root);
+    }
+}
+
+void World::LoadScene(int buildIndex, LoadMode mode) {
+    _loads.push_back({buildIndex, mode});
+}
 
 void World::UnloadAll() {
     // Every object is deactivated before any is destroyed, so managers stay findable meanwhile.
@@ -411,7 +433,8 @@ bool World::ProcessLoads(std::string* error) {
             continue;
         }
         if (request.mode == LoadMode::Single) UnloadAll();
-        auto scene = std::make_unique<Scene>(*this, _source->SceneName(request.index), request.index);
+        auto scene =
+            std::make_unique<Scene>(*this, _source->SceneName(request.index), request.index);
         scene->_loading = true;
         std::string message;
         if (!_source->Build(request.index, *scene, message)) {
@@ -423,13 +446,7 @@ bool World::ProcessLoads(std::string* error) {
         Scene& ref = *scene;
         _scenes.push_back(std::move(scene));
         ++_scenesLoaded;
-        for (auto& s : _systems) s->SceneBuilt(ref);
-        ref._loading = false;
-        for (std::size_t i = 0; i < ref._roots.size(); ++i) {
-            SceneObject& root = *ref._roots[i];
-            root.RefreshActiveInTree(true);
-            RunActivation(root);
-        }
+        FinishLoad(ref);
     }
     if (!ok && error) *error = _lastLoadError;
     return ok;

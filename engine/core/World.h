@@ -21,7 +21,7 @@ enum class LoadMode { Single, Additive };
 
 // Where the scenes of the build order come from (the assets layer reads them from files).
 class SceneSource {
-public:
+  public:
     virtual ~SceneSource() = default;
     virtual int SceneCount() const = 0;
     virtual std::string SceneName(int index) const = 0;
@@ -30,7 +30,7 @@ public:
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -71,6 +71,9 @@ public:
     void LoadScene(int buildIndex, LoadMode mode);
     // Carries out the requested loads now; false and a message when a scene failed to build.
     bool ProcessLoads(std::string* error = nullptr);
+    // Ends a scene's load: systems see the built scene, then every object's lifecycle runs in
+    // file order.
+    void FinishLoad(Scene& scene);
     // An empty scene built in code (tests, tools); its objects' lifecycle runs as they are made.
     Scene& CreateScene(std::string name);
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return _scenes; }
@@ -102,6 +105,8 @@ public:
     // Copies a prototype (a template or a live object) with its components and children.
     // The copy keeps the prototype's field values and local pose; references inside the copied
     // tree point into the copy.
+    // A detached copy, outside every scene, with no lifecycle run (templates inside templates).
+    static std::unique_ptr<SceneObject> Copy(const SceneObject& prototype);
     SceneObject& Instantiate(const SceneObject& prototype, Transform* parent = nullptr,
                              Scene* scene = nullptr);
     SceneObject& Instantiate(const SceneObject& prototype, Vec3 position, Quat rotation,
@@ -118,10 +123,11 @@ public:
     // Runs pending first ticks (also done by Frame before every physics step).
     void RunFirstTicks();
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
     friend class Transform;
+    friend class Scene;
 
     void Activated(Component& c);
     void Deactivated(Component& c);
@@ -133,9 +139,6 @@ private:
     void DestroyNow(SceneObject& object);
     void UnloadAll();
     void CompactTickList();
-    std::unique_ptr<SceneObject> CloneTree(const SceneObject& prototype,
-                                           std::vector<std::pair<const SceneObject*, SceneObject*>>&,
-                                           std::vector<std::pair<const Component*, Component*>>&);
 
     Clock _clock;
     std::unique_ptr<SceneSource> _source;

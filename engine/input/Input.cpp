@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Input* Input::Of(World& world) { return world.GetSystem<Input>(); }
+Input* Input::Of(World& world) {
+    return world.GetSystem<Input>();
+}
 
 Touch* Input::FindTouch(int id) {
     for (auto& t : _touches)
@@ -55,7 +57,9 @@ void Input::KeyDown(Key key) {
     _keyUpPending[Index(key)] = false;
 }
 
-void Input::KeyUp(Key key) { _keyUpPending[Index(key)] = true; }
+void Input::KeyUp(Key key) {
+    _keyUpPending[Index(key)] = true;
+}
 
 void Input::EndFrame() {
     // A press and release inside one frame still counts as a press for that frame.

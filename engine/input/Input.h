@@ -32,7 +32,7 @@ struct Touch {
 };
 
 class Input final : public System {
-public:
+  public:
     static Input* Of(World& world);
 
     // Feeding, from a driver or a script, between frames.
@@ -57,7 +57,7 @@ public:
 
     void EndFrame() override;
 
-private:
+  private:
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     Touch* FindTouch(int id);
 

@@ -19,7 +19,7 @@ struct SaveEntry {
 };
 
 class SaveStore {
-public:
+  public:
     virtual ~SaveStore() = default;
 
     virtual void SetInt(std::string_view key, std::int32_t value) = 0;
@@ -46,13 +46,13 @@ public:
 
 // Groups the writes of one change (a house filling) into one transaction.
 class SaveTransaction {
-public:
+  public:
     explicit SaveTransaction(SaveStore& store) : _store(store) { _store.BeginTransaction(); }
     ~SaveTransaction() { _store.CommitTransaction(); }
     SaveTransaction(const SaveTransaction&) = delete;
     SaveTransaction& operator=(const SaveTransaction&) = delete;
 
-private:
+  private:
     SaveStore& _store;
 };
 

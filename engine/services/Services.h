@@ -18,7 +18,7 @@ enum class Platform { Desktop, Browser, IOS };
 enum class TrackingAnswer { NotDetermined, Restricted, Denied, Authorized };
 
 class TrackingListener {
-public:
+  public:
     virtual ~TrackingListener() = default;
     virtual void OnTrackingAnswer(TrackingAnswer answer) = 0;
 };
@@ -26,7 +26,7 @@ public:
 enum class ProgressionStatus { Start, Complete, Fail };
 
 class Analytics {
-public:
+  public:
     virtual ~Analytics() = default;
     virtual void Initialize() = 0;
     virtual bool IsInitialized() const = 0;
@@ -36,7 +36,7 @@ public:
 };
 
 class Social {
-public:
+  public:
     virtual ~Social() = default;
     virtual bool IsInitialized() const = 0;
     // Completes on a later frame; onHide(bool shown) is called when the service covers the game.
@@ -47,14 +47,14 @@ public:
 enum class HapticPreset { Success, Selection, Warning, SoftImpact };
 
 class Haptics {
-public:
+  public:
     virtual ~Haptics() = default;
     virtual void Play(HapticPreset preset) = 0;
 };
 
 // The per-world services; game code reaches them through Of(world).
 class Services : public System {
-public:
+  public:
     static Services* Of(World& world);
 
     virtual SaveStore& Save() = 0;

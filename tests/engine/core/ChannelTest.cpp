@@ -27,7 +27,7 @@ struct Listener {
 };
 
 class ChannelTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { g_calls = &calls; }
     std::vector<std::string> calls;
 };

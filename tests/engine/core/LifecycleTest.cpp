@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string>* g_log = nullptr;
 
 class Recorder : public engine::Component {
-public:
+  public:
     std::string label;
     engine::SceneObject* deactivateInActivate = nullptr;
     void OnCreate() override { Note("create"); }
@@ -28,14 +28,14 @@ public:
     void OnDestroyed() override { Note("destroyed"); }
     bool physicsSeen = false;
 
-private:
+  private:
     void Note(const char* what) {
         if (g_log) g_log->push_back(label + "." + what);
     }
 };
 
 class LifecycleTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { g_log = &log; }
     void TearDown() override { g_log = nullptr; }
     Recorder& Add(engine::SceneObject& o, std::string label) {

@@ -10,7 +10,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 class Runner : public engine::Component {
-public:
+  public:
     std::vector<long long> marks;
     engine::Routine Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -41,7 +41,7 @@ public:
 };
 
 class RoutineTest : public testing::Test {
-protected:
+  protected:
     RoutineTest() {
         auto& o = world.CreateScene("s").CreateObject("runner");
         runner = &o.AddComponent<Runner>();

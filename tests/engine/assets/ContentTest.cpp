@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/Content.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+namespace {
+
+struct Speeds : engine::DataAsset {
+    float move = 0.0f;
+};
+
+struct Probe : engine::Component {
+    int count = 0;
+    float speed = 0.0f;
+    engine::Ref<engine::SceneObject> target;
+    engine::Ref<engine::Transform> point;
+    std::vector<engine::Ref<engine::Transform>> points;
+    std::shared_ptr<Speeds> speeds;
+    engine::TemplateRef spawn;
+};
+
+void Register() {
+    engine::RegisterType<Speeds>("Speeds").Field("move", &Speeds::move);
+    engine::RegisterType<Probe>("Probe")
+        .Field("count", &Probe::count)
+        .Field("speed", &Probe::speed)
+        .Field("target", &Probe::target)
+        .Field("point", &Probe::point)
+        .Field("points", &Probe::points)
+        .Field("speeds", &Probe::speeds)
+        .Field("spawn", &Probe::spawn);
+}
+
+class ContentTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Register();
+        root = std::filesystem::temp_directory_path() /
+               ("ashgrove-content-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "scenes");
+        std::filesystem::create_directories(root / "templates");
+        std::filesystem::create_directories(root / "assets");
+        Write("scenes/build.json", R"({"scenes": ["Main"]})");
+        Write("assets/Fast.json", R"({"type": "Speeds", "move": 7.5})");
+        Write("templates/Gun.json", R"({
+            "name": "Gun",
+            "components": [{"type": "Probe", "count": 3, "point": "Muzzle"}],
+            "children": [{"name": "Muzzle", "transform": {"position": [0, 1, 2]}}]
+        })");
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    void Write(const std::string& relative, const std::string& text) {
+        std::ofstream(root / relative) << text;
+    }
+
+    // Builds a scene file's text; returns the error, empty on success.
+    std::string Build(const std::string& text) {
+        std::string error;
+        content = engine::Content::Open(root, error);
+        EXPECT_TRUE(content) << error;
+        scene = &world.CreateScene("Main");
+        content->BuildFromText("Main.json", text, *scene, error);
+        return error;
+    }
+
+    std::filesystem::path root;
+    engine::World world;
+    std::unique_ptr<engine::Content> content;
+    engine::Scene* scene = nullptr;
+};
+
+TEST_F(ContentTest, ObjectsFieldsReferencesAssetsAndTemplates) {
+    std::string error = Build(R"({"objects": [
+        {"name": "Player", "layer": 3, "tag": "Hero", "transform": {"position": [1, 2, 3]},
+         "components": [{"type": "Probe", "count": 2, "speed": 1.5, "target": "Player/Hand",
+                         "point": "Gun/Muzzle", "points": ["Player", "Player/Hand"],
+                         "speeds": "assets/Fast", "spawn": "templates/Gun"}],
+         "children": [{"name": "Hand", "active": false}]},
+        {"template": "templates/Gun", "overrides": {"Probe": {"count": 9}}}
+    ]})");
+    ASSERT_EQ(error, "");
+    auto* player = scene->FindPath("Player");
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->Layer(), 3);
+    EXPECT_EQ(player->Tag(), "Hero");
+    auto* probe = player->GetComponent<Probe>();
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->count, 2);
+    EXPECT_FLOAT_EQ(probe->speed, 1.5f);
+    EXPECT_EQ(probe->target.Get(), scene->FindPath("Player/Hand"));
+    EXPECT_EQ(probe->point.Get(), &scene->FindPath("Gun/Muzzle")->GetTransform());
+    ASSERT_EQ(probe->points.size(), 2u);
+    ASSERT_TRUE(probe->speeds);
+    EXPECT_FLOAT_EQ(probe->speeds->move, 7.5f);
+    ASSERT_TRUE(probe->spawn);
+
+    // The placed copy points at its own muzzle; the template keeps its field values.
+    auto* gun = scene->FindPath("Gun")->GetComponent<Probe>();
+    EXPECT_EQ(gun->count, 9);
+    EXPECT_EQ(gun->point.Get(), &scene->FindPath("Gun/Muzzle")->GetTransform());
+    EXPECT_EQ(probe->spawn->GetComponent<Probe>()->count, 3);
+
+    // Data assets are shared by reference.
+    std::string e;
+    EXPECT_EQ(content->Asset("assets/Fast", e), probe->speeds);
+}
+
+struct BadCase {
+    const char* name;
+    const char* text;
+    const char* message;
+};
+
+class ContentErrorTest : public ContentTest, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(ContentErrorTest, NamesFileObjectAndField) {
+    std::string error = Build(GetParam().text);
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+    EXPECT_NE(error.find("Main.json"), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentErrorTest,
+    testing::Values(
+        BadCase{"MalformedJson", "{\"objects\": [\n  {\"name\": \"A\",}\n]}",
+                "malformed JSON at line 2"},
+        BadCase{"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                "object 'A': unknown component type 'Nope'"},
+        BadCase{"UnknownField",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cuont": 1}]}]})",
+                "object 'A', component 'Probe', field 'cuont': unknown field"},
+        BadCase{"BadValue",
+                R"({"objects": [{"name": "A", "children": [{"name": "B", "components":
+                    [{"type": "Probe", "count": "many"}]}]}]})",
+                "object 'A/B', component 'Probe', field 'count': expected a number"},
+        BadCase{
+            "DanglingReference",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "A/C"}]}]})",
+            "field 'target': no object at path 'A/C'"},
+        BadCase{"MissingTemplate", R"({"objects": [{"template": "templates/Nope"}]})",
+                "cannot read the template"},
+        BadCase{"UnknownProperty", R"({"objects": [{"name": "A", "colour": 1}]})",
+                "object 'A': unknown property 'colour'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentTest, BrokenBuildOrderIsReported) {
+    Write("scenes/build.json", "[1,");
+    std::string error;
+    EXPECT_FALSE(engine::Content::Open(root, error));
+    EXPECT_NE(error.find("build.json: malformed JSON"), std::string::npos) << error;
+}
+
+}  // namespace
