@@ -1,0 +1,86 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ashgrove {
+namespace {
+
+bool ToDouble(const std::string& text, double& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ToUnsigned(const std::string& text, std::uint64_t& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+}  // namespace
+
+std::string HelpText() {
+    return "Usage: ashgrove [flags]\n"
+           "       ashgrove save dump|get KEY|set KEY TYPE VALUE|reset --yes [--data-dir DIR]\n"
+           "\n"
+           "Flags:\n"
+           "  --help             show this text\n"
+           "  --headless         run without a window, 60 frames of simulated time per second\n"
+           "  --seconds S        stop after S seconds of simulated time\n"
+           "  --seed N           seed of the game's random source (default 1)\n"
+           "  --data-dir DIR     where the save and the event log live\n"
+           "                     (default $XDG_DATA_HOME/ashgrove or ~/.local/share/ashgrove)\n"
+           "  --content DIR      play another content folder (default: the game's content/)\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    std::size_t i = 0;
+    if (!args.empty() && args[0] == "save") {
+        for (i = 0; i < args.size() && args[i] != "--data-dir"; ++i) o.saveCommand.push_back(args[i]);
+    }
+    auto value = [&](const std::string& flag, std::string& out) {
+        if (i + 1 >= args.size()) {
+            result.error = flag + " needs a value";
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--seconds") {
+            if (!value(a, v)) return result;
+            if (!ToDouble(v, o.seconds) || o.seconds < 0.0) {
+                result.error = "--seconds needs a number of seconds, not '" + v + "'";
+                return result;
+            }
+        } else if (a == "--seed") {
+            if (!value(a, v)) return result;
+            if (!ToUnsigned(v, o.seed)) {
+                result.error = "--seed needs a whole number, not '" + v + "'";
+                return result;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(a, o.dataDir)) return result;
+        } else if (a == "--content") {
+            if (!value(a, o.contentDir)) return result;
+        } else {
+            result.error = "unknown flag '" + a + "' (see --help)";
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace ashgrove

@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the ashgrove executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ashgrove {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    double seconds = -1.0;  // < 0: until the window closes (headless: 60 s)
+    std::uint64_t seed = 1;
+    std::string dataDir;
+    std::string contentDir;
+    std::vector<std::string> saveCommand;  // "save dump", "save get KEY", ...
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // set when the command line is wrong (exit code 2)
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace ashgrove

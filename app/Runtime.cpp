@@ -1,0 +1,46 @@
+#include "app/Runtime.h"
+
+#include <unistd.h>
+
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+
+namespace ashgrove {
+
+void RegisterAllTypes() {}
+
+std::filesystem::path DefaultContentDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.parent_path();
+             dir = dir.parent_path()) {
+            if (std::filesystem::exists(dir / "content" / "scenes" / "build.json"))
+                return dir / "content";
+        }
+    }
+    return ASHGROVE_CONTENT_DIR;
+}
+
+std::unique_ptr<Runtime> Runtime::Create(const RuntimeSettings& settings, std::string& error) {
+    RegisterAllTypes();
+    auto content = engine::Content::Open(settings.contentDir, error);
+    if (!content) return nullptr;
+    if (!content->Validate(error)) return nullptr;
+
+    auto runtime = std::unique_ptr<Runtime>(new Runtime());
+    engine::Random::Seed(settings.seed);
+    runtime->_world = std::make_unique<engine::World>();
+    auto& world = *runtime->_world;
+    world.AddSystem<engine::Input>();
+    runtime->_content = content.get();
+    world.SetSceneSource(std::move(content));
+    return runtime;
+}
+
+bool Runtime::Start(std::string& error) {
+    _world->LoadScene(0, engine::LoadMode::Single);
+    return _world->ProcessLoads(&error);
+}
+
+}  // namespace ashgrove

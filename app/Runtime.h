@@ -1,0 +1,41 @@
+#pragma once
+// A ready world: every engine system added, every type registered, the content folder opened.
+// The drivers (headless, window, browser) and the end-to-end tests all start the game here.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/assets/Content.h"
+#include "engine/core/World.h"
+
+namespace ashgrove {
+
+struct RuntimeSettings {
+    std::filesystem::path contentDir;
+    std::filesystem::path dataDir;
+    std::uint64_t seed = 1;
+};
+
+class Runtime {
+public:
+    // Opens and checks the content folder; nullptr and a message naming the broken file.
+    static std::unique_ptr<Runtime> Create(const RuntimeSettings& settings, std::string& error);
+
+    engine::World& World() { return *_world; }
+    engine::Content& Content() { return *_content; }
+    // Loads scene 0 and carries out the loads it requests.
+    bool Start(std::string& error);
+
+private:
+    Runtime() = default;
+    std::unique_ptr<engine::World> _world;
+    engine::Content* _content = nullptr;
+};
+
+void RegisterAllTypes();
+// The content folder next to the executable, or the source tree's.
+std::filesystem::path DefaultContentDir();
+
+}  // namespace ashgrove

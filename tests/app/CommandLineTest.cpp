@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+};
+
+Outcome Execute(const std::string& args) {
+    std::string command = std::string(ASHGROVE_EXE) + " " + args + " 2>&1";
+    Outcome run{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) run.out += buffer.data();
+    int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::filesystem::path TempDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("ashgrove-cli-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+TEST(CommandLineTest, HeadlessRunPrintsASummaryLine) {
+    auto data = TempDir("data");
+    Outcome run = Execute("--headless --seconds 2 --data-dir " + data.string());
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("\"sim_seconds\":2.000,\"frames\":120"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"scenes_loaded\":"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"wall_seconds\":"), std::string::npos) << run.out;
+}
+
+TEST(CommandLineTest, WrongFlagsExitWithTwo) {
+    Outcome unknown = Execute("--fly");
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_NE(unknown.out.find("unknown flag '--fly'"), std::string::npos) << unknown.out;
+    EXPECT_EQ(Execute("--seconds soon").code, 2);
+    EXPECT_EQ(Execute("--help").code, 0);
+}
+
+TEST(CommandLineTest, BrokenContentPrintsTheLoadErrorAndExitsWithOne) {
+    auto dir = TempDir("content");
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["Start"]})";
+    std::ofstream(dir / "scenes" / "Start.json") << R"({"objects": [{"name": "A", "layer": 40}]})";
+    Outcome run = Execute("--headless --seconds 1 --content " + dir.string());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("Start.json: object 'A': 'layer' must be a whole number from 0 to 31"),
+              std::string::npos)
+        << run.out;
+}
+
+}  // namespace

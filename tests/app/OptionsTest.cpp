@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+namespace {
+
+struct Case {
+    std::vector<std::string> args;
+    std::string error;  // part of the message; empty: accepted
+};
+
+class OptionsTest : public testing::TestWithParam<Case> {};
+
+TEST_P(OptionsTest, AcceptsGoodAndNamesBadFlags) {
+    auto result = ashgrove::ParseOptions(GetParam().args);
+    if (GetParam().error.empty()) {
+        EXPECT_EQ(result.error, "");
+    } else {
+        EXPECT_NE(result.error.find(GetParam().error), std::string::npos) << result.error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, OptionsTest,
+    testing::Values(Case{{"--headless", "--seconds", "5", "--seed", "7"}, ""},
+                    Case{{"--data-dir", "/tmp/x", "--content", "c"}, ""},
+                    Case{{"save", "get", "KEY_LEVEL", "--data-dir", "d"}, ""},
+                    Case{{"--bogus"}, "unknown flag '--bogus'"},
+                    Case{{"--seconds"}, "--seconds needs a value"},
+                    Case{{"--seconds", "ten"}, "not 'ten'"},
+                    Case{{"--seconds", "-1"}, "not '-1'"},
+                    Case{{"--seed", "1.5"}, "--seed needs a whole number"}));
+
+TEST(OptionsHelpTest, ListsEveryFlag) {
+    std::string help = ashgrove::HelpText();
+    for (const char* flag : {"--help", "--headless", "--seconds", "--seed", "--data-dir", "--content"})
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
