@@ -42,7 +42,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     Options& o = result.options;
     std::size_t i = 0;
     if (!args.empty() && args[0] == "save") {
-        for (i = 0; i < args.size() && args[i] != "--data-dir"; ++i) o.saveCommand.push_back(args[i]);
+        for (i = 0; i < args.size() && args[i] != "--data-dir"; ++i)
+            o.saveCommand.push_back(args[i]);
     }
     auto value = [&](const std::string& flag, std::string& out) {
         if (i + 1 >= args.size()) {

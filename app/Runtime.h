@@ -19,7 +19,7 @@ struct RuntimeSettings {
 };
 
 class Runtime {
-public:
+  public:
     // Opens and checks the content folder; nullptr and a message naming the broken file.
     static std::unique_ptr<Runtime> Create(const RuntimeSettings& settings, std::string& error);
 
@@ -28,7 +28,7 @@ public:
     // Loads scene 0 and carries out the loads it requests.
     bool Start(std::string& error);
 
-private:
+  private:
     Runtime() = default;
     std::unique_ptr<engine::World> _world;
     engine::Content* _content = nullptr;

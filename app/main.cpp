@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     }
 
     ashgrove::RuntimeSettings settings;
-    settings.contentDir =
-        options.contentDir.empty() ? ashgrove::DefaultContentDir() : std::filesystem::path(options.contentDir);
+    settings.contentDir = options.contentDir.empty() ? ashgrove::DefaultContentDir()
+                                                     : std::filesystem::path(options.contentDir);
     settings.dataDir = options.dataDir;
     settings.seed = options.seed;
     std::string error;

@@ -371,19 +371,32 @@ void World::DestroyNow(SceneObject& object) {
         RunDeactivation(object);
     }
     DestroyedCallbacks(object);
-    // Release the ticking slots of anything still registered (it cannot be, but stay safe).
-    Transform* parent = object.GetTransform().Parent();
-    auto& list = parent ? parent->Object()._children : object._scene->_roots;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != list.end()) list.erase(it);
 }
 
 void World::DestroyPending() {
     while (!_toDestroy.empty()) {
         auto batch = std::move(_toDestroy);
         _toDestroy.clear();
-        for (auto& ref : batch)
-            if (SceneObject* o = ref.Get()) DestroyNow(*o);
+        std::vector<std::vector<std::unique_ptr<SceneObject>>*> owners;
+        for (auto& ref : batch) {
+            SceneObject* o = ref.Get();
+            if (!o) continue;
+            // An object under another destroyed one goes with it, once.
+            bool underDestroyed = false;
+            for (SceneObject* p = o->_parent; p && !underDestroyed; p = p->_parent)
+                underDestroyed = p->_pendingDestroy;
+            if (underDestroyed) continue;
+            DestroyNow(*o);
+            auto* list = o->_parent  ? &o->_parent->_children
+                         : o->_scene ? &o->_scene->_roots
+                                     : nullptr;
+            if (list && std::find(owners.begin(), owners.end(), list) == owners.end())
+                owners.push_back(list);
+        }
+        // One pass per owner list keeps destroying many siblings (a pool's copies) linear.
+        for (auto* list : owners)
+            std::erase_if(*list,
+                          [](const std::unique_ptr<SceneObject>& p) { return p->_pendingDestroy; });
     }
 }
 

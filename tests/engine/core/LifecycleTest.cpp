@@ -130,3 +130,21 @@ TEST_F(LifecycleTest, CopiesKeepFieldValuesAndRemapInternalReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, DestroyingAParentAndItsChildInOneFrameTellsEachOnce) {
+    auto& scene = world.CreateScene("test");
+    auto& parent = scene.CreateObject("parent");
+    auto& child = scene.CreateObject("child");
+    child.GetTransform().SetParent(&parent.GetTransform());
+    Add(child, "c");
+    log.clear();
+    world.Destroy(child);
+    world.Destroy(parent);
+    world.Frame(0.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"c.first", "c.deactivate", "c.destroyed"}));
+    EXPECT_TRUE(scene.Roots().empty());
+}
+
+}  // namespace
