@@ -1,0 +1,49 @@
+#include "engine/services/EventLog.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::string UtcNow() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(millis));
+    return text;
+}
+}  // namespace
+
+EventLog::EventLog(std::filesystem::path file) : _file(std::move(file)) {}
+
+void EventLog::Write(const std::string& event, const Fields& fields) {
+    nlohmann::ordered_json line;
+    line["time"] = UtcNow();
+    line["event"] = event;
+    for (const auto& [name, value] : fields) line[name] = value;
+
+    std::error_code ec;
+    if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
+    std::ofstream out(_file, std::ios::app);
+    out << line.dump() << '\n';
+    out.flush();
+    if (!out && !_failureLogged) {
+        _failureLogged = true;
+        Log::Warning("Event log " + _file.string() +
+                     " could not be written; events are kept in memory only");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/services/SaveValue.h"
+
+#include <array>
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+std::string_view SaveTypeName(SaveType type) {
+    switch (type) {
+        case SaveType::Int:
+            return "int";
+        case SaveType::Float:
+            return "float";
+        case SaveType::Bool:
+            return "bool";
+        case SaveType::Record:
+            return "record";
+    }
+    return "int";
+}
+
+std::optional<SaveType> ParseSaveType(std::string_view name) {
+    for (SaveType type : {SaveType::Int, SaveType::Float, SaveType::Bool, SaveType::Record})
+        if (SaveTypeName(type) == name) return type;
+    return std::nullopt;
+}
+
+std::string FormatSaveInt(std::int32_t value) {
+    return std::to_string(value);
+}
+
+std::string FormatSaveFloat(float value) {
+    std::array<char, 32> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), ec == std::errc() ? end : buffer.data());
+}
+
+std::string FormatSaveBool(bool value) {
+    return value ? "true" : "false";
+}
+
+std::optional<std::int32_t> ParseSaveInt(std::string_view text) {
+    std::int32_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::optional<float> ParseSaveFloat(std::string_view text) {
+    float value = 0.0f;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::optional<bool> ParseSaveBool(std::string_view text) {
+    if (text == "true") return true;
+    if (text == "false") return false;
+    return std::nullopt;
+}
+
+bool IsJsonText(std::string_view text) {
+    return nlohmann::json::accept(text);
+}
+
+bool IsValidSaveValue(SaveType type, std::string_view value) {
+    switch (type) {
+        case SaveType::Int:
+            return ParseSaveInt(value).has_value();
+        case SaveType::Float:
+            return ParseSaveFloat(value).has_value();
+        case SaveType::Bool:
+            return ParseSaveBool(value).has_value();
+        case SaveType::Record:
+            return IsJsonText(value);
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/services/TestServices.h"
+
+namespace engine {
+
+TestServices::TestServices(MemorySaveStore save) : _save(std::move(save)) {}
+
+}  // namespace engine
