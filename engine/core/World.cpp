@@ -168,7 +168,7 @@ void World::PhysicsStep() {
     for (std::size_t i = 0; i < n; ++i)
         if (Component* c = _ticking[i]) c->OnPhysicsStep();
     --_iterating;
-    for (auto& s : _systems) s->PhysicsStep(Clock::kPhysicsStep);
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->PhysicsStep(Clock::kPhysicsStep);
     _clock._inPhysicsStep = false;
     CompactTickList();
 }
@@ -218,7 +218,7 @@ void World::Frame(double seconds) {
     _clock._deltaTime = static_cast<float>(scaled);
     _clock._time += scaled;
 
-    for (auto& s : _systems) s->BeginFrame();
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->BeginFrame();
     RunFirstTicks();
 
     _clock._physicsAccumulator += scaled;
@@ -234,7 +234,8 @@ void World::Frame(double seconds) {
     --_iterating;
 
     ResumeRoutines();
-    for (auto& s : _systems) s->AfterRoutines(_clock._deltaTime, _clock._unscaledDeltaTime);
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+        _systems[i]->AfterRoutines(_clock._deltaTime, _clock._unscaledDeltaTime);
 
     ++_iterating;
     n = _ticking.size();
@@ -242,7 +243,7 @@ void World::Frame(double seconds) {
         if (Component* c = _ticking[i]) c->OnLateFrame();
     --_iterating;
 
-    for (auto& s : _systems) s->EndFrame();
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->EndFrame();
     CompactTickList();
     DestroyPending();
     ProcessLoads();
@@ -403,7 +404,7 @@ void World::DestroyPending() {
 // ---- scene loads ------------------------------------------------------------------------------
 
 void World::FinishLoad(Scene& scene) {
-    for (auto& s : _systems) s->SceneBuilt(scene);
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->SceneBuilt(scene);
     scene._loading = false;
     for (std::size_t i = 0; i < scene._roots.size(); ++i) {
         SceneObject& root = *scene._roots[i];
