@@ -1,0 +1,19 @@
+#include "game/ashgrove/AshgroveCoreTypes.h"
+
+#include "engine/core/Fields.h"
+#include "game/ashgrove/manager/DataManager.h"
+#include "game/ashgrove/manager/Pool.h"
+#include "game/tollwick/TollwickTypes.h"
+
+namespace game {
+
+void RegisterAshgroveCoreTypes() {
+    RegisterTollwickTypes();
+    engine::RegisterType<Pool>("Pool")
+        .Field("parent", &Pool::parent)
+        .Field("pooledAmount", &Pool::pooledAmount)
+        .Field("prefabs", &Pool::prefabs);
+    engine::RegisterType<DataManager>("DataManager");
+}
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#pragma once
+// The bullet-power booster kind.
+
+#include "engine/core/Channel.h"
+#include "game/ashgrove/booster/BoosterData.h"
+
+namespace game {
+
+class BulletPowerBooster : public BoosterData {
+  public:
+    static inline engine::Channel<> OnBulletPowerBooster;
+};
+
+}  // namespace game

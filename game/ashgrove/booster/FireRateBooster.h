@@ -1,0 +1,14 @@
+#pragma once
+// The fire-rate booster kind.
+
+#include "engine/core/Channel.h"
+#include "game/ashgrove/booster/BoosterData.h"
+
+namespace game {
+
+class FireRateBooster : public BoosterData {
+  public:
+    static inline engine::Channel<> OnFireRateBooster;
+};
+
+}  // namespace game

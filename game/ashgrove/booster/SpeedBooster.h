@@ -1,0 +1,14 @@
+#pragma once
+// The speed booster kind.
+
+#include "engine/core/Channel.h"
+#include "game/ashgrove/booster/BoosterData.h"
+
+namespace game {
+
+class SpeedBooster : public BoosterData {
+  public:
+    static inline engine::Channel<> OnCharacterSpeedBooster;
+};
+
+}  // namespace game

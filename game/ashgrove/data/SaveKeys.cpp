@@ -1,0 +1,55 @@
+#include "game/ashgrove/data/SaveKeys.h"
+
+#include <array>
+
+namespace game::SaveKeys {
+
+namespace {
+using engine::SaveType;
+constexpr std::array kKeys{
+    KeyInfo{Level, SaveType::Int, false, "2"},
+    KeyInfo{CharacterSpeed, SaveType::Float, false, "5"},
+    KeyInfo{FireRate, SaveType::Float, false, "1"},
+    KeyInfo{BulletPower, SaveType::Int, false, "20"},
+    KeyInfo{ZombieTutorial, SaveType::Bool, false, "false"},
+    KeyInfo{PeopleTutorial, SaveType::Bool, false, "false"},
+    KeyInfo{PeopleCount, SaveType::Int, true, "0"},
+    KeyInfo{HouseLevel, SaveType::Int, true, "0 for a house, 1 for the player's house"},
+    KeyInfo{HouseCapacity, SaveType::Int, true, "the house's authored capacity"},
+    KeyInfo{IsPeopleAreaController, SaveType::Bool, true, "the house's current flag (false)"},
+    KeyInfo{Radius, SaveType::Float, true, "0"},
+    KeyInfo{NewHouseCapacity, SaveType::Int, true, "5"},
+    KeyInfo{Main, SaveType::Record, false, "{\"DefenseDataList\":[]}"},
+};
+
+bool IsDecimal(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+}  // namespace
+
+std::string AreaKey(std::string_view word, std::int32_t index) {
+    std::string key(word);
+    key += std::to_string(index);
+    return key;
+}
+
+std::span<const KeyInfo> All() {
+    return kKeys;
+}
+
+const KeyInfo* Find(std::string_view key) {
+    for (const KeyInfo& info : kKeys) {
+        if (!info.perArea) {
+            if (key == info.name) return &info;
+        } else if (key.starts_with(info.name) && IsDecimal(key.substr(info.name.size()))) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace game::SaveKeys

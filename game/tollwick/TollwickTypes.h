@@ -1,0 +1,8 @@
+#pragma once
+// Registers the base framework's component types and fields for scene files.
+
+namespace game {
+
+void RegisterTollwickTypes();
+
+}  // namespace game

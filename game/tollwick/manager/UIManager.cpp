@@ -1,0 +1,130 @@
+#include "game/tollwick/manager/UIManager.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/services/Services.h"
+#include "game/tollwick/scene/LoadScene.h"
+
+namespace game {
+
+namespace {
+IUserInterface* Resolve(const engine::Ref<PanelBase>& panel, const char* field,
+                        const engine::SceneObject& owner) {
+    if (!panel) {
+        engine::Log::Error("UIManager on '" + owner.PathInScene() + "': field '" + field +
+                           "' names no panel");
+    }
+    return panel.Get();
+}
+
+void Hide(const engine::Ref<PanelBase>& panel) {
+    if (panel) panel->Object().SetActive(false);
+}
+
+void Report(engine::World& world, engine::ProgressionStatus status, int level) {
+    if (engine::Services* services = engine::Services::Of(world))
+        services->GetAnalytics().Progression(status, std::to_string(level));
+}
+
+void Haptic(engine::World& world, engine::HapticPreset preset) {
+    if (engine::Services* services = engine::Services::Of(world))
+        services->GetHaptics().Play(preset);
+}
+}  // namespace
+
+void UIManager::OnCreate() {
+    ICompletePanel = Resolve(successPanel, "successPanel", Object());
+    ILosePanel = Resolve(losePanel, "losePanel", Object());
+    IStartPanel = Resolve(startPanel, "startPanel", Object());
+    IGamePanel = Resolve(gamePanel, "gamePanel", Object());
+}
+
+void UIManager::OnActivate() {
+    OnGameEvent.Subscribe<&UIManager::UpdateGameEvent>(this);
+    OnUpgradePanelOpen.Subscribe<&UIManager::UpgradePanelOpen>(this);
+}
+
+void UIManager::OnDeactivate() {
+    OnGameEvent.Unsubscribe<&UIManager::UpdateGameEvent>(this);
+    OnUpgradePanelOpen.Unsubscribe<&UIManager::UpgradePanelOpen>(this);
+}
+
+int UIManager::ShownLevel() {
+    engine::Services* services = engine::Services::Of(GetWorld());
+    int saved = services ? LoadScene::SavedLevel(services->Save()) : LoadScene::kFirstLevel;
+    return saved - 1;
+}
+
+void UIManager::OnFirstTick() {
+    Report(GetWorld(), engine::ProgressionStatus::Start, ShownLevel());
+    GameStart();
+}
+
+void UIManager::OnFrame() {
+    engine::Input* input = engine::Input::Of(GetWorld());
+    if (input && input->KeyWentDown(engine::Key::A)) GameComplete();
+}
+
+void UIManager::GameStart() {
+    OnGameEvent.Raise(IStartPanel);
+}
+
+void UIManager::GamePlay() {
+    OnGameEvent.Raise(IGamePanel);
+}
+
+void UIManager::UpdateGameEvent(IUserInterface* gameEvent) {
+    Hide(successPanel);
+    Hide(startPanel);
+    Hide(losePanel);
+    Hide(gamePanel);
+    if (gameEvent) gameEvent->PanelTrigger();
+}
+
+void UIManager::GameComplete() {
+    Report(GetWorld(), engine::ProgressionStatus::Complete, ShownLevel());
+    OnGameEvent.Raise(ICompletePanel);
+    OnGameSuccess.Raise();
+}
+
+void UIManager::GameLose() {
+    Report(GetWorld(), engine::ProgressionStatus::Fail, ShownLevel());
+    OnGameEvent.Raise(ILosePanel);
+    OnGameLose.Raise();
+}
+
+void UIManager::RestartButton() {
+    GetWorld().LoadScene(0, engine::LoadMode::Single);
+}
+
+void UIManager::UpgradePanelOpen() {
+    if (UpgradePanel) UpgradePanel->SetActive(true);
+    Haptic(GetWorld(), engine::HapticPreset::Success);
+}
+
+void UIManager::UpgradePanelClose() {
+    if (UpgradePanel) UpgradePanel->SetActive(false);
+    OnUpgradePanelClose.Raise();
+    Haptic(GetWorld(), engine::HapticPreset::SoftImpact);
+}
+
+void UIManager::SpeedButton() {
+    OnPlayerSpeed.Raise();
+    UpgradePanelClose();
+}
+
+void UIManager::FireRateButton() {
+    OnFireRate.Raise();
+    UpgradePanelClose();
+}
+
+void UIManager::BulletPowerButton() {
+    OnBulletPower.Raise();
+    UpgradePanelClose();
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#include "game/tollwick/scene/LoadScene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/services/Services.h"
+
+namespace game {
+
+std::int32_t LoadScene::SavedLevel(const engine::SaveStore& save) {
+    return std::max(save.GetInt(KEY_LEVEL, kFirstLevel), kFirstLevel);
+}
+
+int LoadScene::LevelIndex(std::int32_t level, int sceneCount) {
+    if (level < sceneCount - 1) return level;
+    return engine::Random::Range(kFirstLevel, sceneCount);
+}
+
+void LoadScene::OnCreate() {
+    engine::World& world = GetWorld();
+    engine::Services* services = engine::Services::Of(world);
+    if (!services) {
+        engine::Log::Error("LoadScene on '" + Object().PathInScene() +
+                           "': the world has no services, so no level is loaded");
+        return;
+    }
+    engine::SaveStore& save = services->Save();
+    if (!save.HasKey(KEY_LEVEL)) save.SetInt(KEY_LEVEL, kFirstLevel);
+    _level = SavedLevel(save);
+    _levelIndex = LevelIndex(_level, world.SceneCount());
+    world.LoadScene(_levelIndex, engine::LoadMode::Additive);
+}
+
+}  // namespace game
