@@ -12,15 +12,6 @@
 namespace game {
 
 namespace {
-IUserInterface* Resolve(const engine::Ref<PanelBase>& panel, const char* field,
-                        const engine::SceneObject& owner) {
-    if (!panel) {
-        engine::Log::Error("UIManager on '" + owner.PathInScene() + "': field '" + field +
-                           "' names no panel");
-    }
-    return panel.Get();
-}
-
 void Hide(const engine::Ref<PanelBase>& panel) {
     if (panel) panel->Object().SetActive(false);
 }
@@ -37,10 +28,21 @@ void Haptic(engine::World& world, engine::HapticPreset preset) {
 }  // namespace
 
 void UIManager::OnCreate() {
-    ICompletePanel = Resolve(successPanel, "successPanel", Object());
-    ILosePanel = Resolve(losePanel, "losePanel", Object());
-    IStartPanel = Resolve(startPanel, "startPanel", Object());
-    IGamePanel = Resolve(gamePanel, "gamePanel", Object());
+    ICompletePanel = successPanel.Get();
+    ILosePanel = losePanel.Get();
+    IStartPanel = startPanel.Get();
+    IGamePanel = gamePanel.Get();
+    std::string missing;
+    for (auto [panel, field] : {std::pair{&successPanel, "successPanel"},
+                                {&losePanel, "losePanel"},
+                                {&startPanel, "startPanel"},
+                                {&gamePanel, "gamePanel"}}) {
+        if (!*panel) missing += (missing.empty() ? "" : ", ") + std::string(field);
+    }
+    if (!missing.empty()) {
+        engine::Log::Error("UIManager on '" + Object().PathInScene() + "': no panel in " + missing +
+                           "; those panels never open");
+    }
 }
 
 void UIManager::OnActivate() {

@@ -18,6 +18,12 @@ namespace game {
 class UIManager : public MonoSingleton<UIManager> {
   public:
     GameState gameState = GameState::Awaiting;
+    engine::Ref<PanelBase> successPanel;
+    engine::Ref<PanelBase> losePanel;
+    engine::Ref<PanelBase> startPanel;
+    engine::Ref<PanelBase> gamePanel;
+    // The upgrade panel with its three buttons.
+    engine::Ref<engine::SceneObject> UpgradePanel;
 
     static inline engine::Channel<IUserInterface*> OnGameEvent;
     static inline engine::Channel<> OnGameLose;
@@ -44,25 +50,16 @@ class UIManager : public MonoSingleton<UIManager> {
     void OnFrame() override;
 
   private:
-    friend void RegisterTollwickTypes();
-
     void UpdateGameEvent(IUserInterface* gameEvent);
     void UpgradePanelOpen();
     void UpgradePanelClose();
     // The level as shown and reported: the saved number minus 1.
     int ShownLevel();
 
-    engine::Ref<PanelBase> successPanel;
-    engine::Ref<PanelBase> losePanel;
-    engine::Ref<PanelBase> startPanel;
-    engine::Ref<PanelBase> gamePanel;
     IUserInterface* ICompletePanel = nullptr;
     IUserInterface* ILosePanel = nullptr;
     IUserInterface* IStartPanel = nullptr;
     IUserInterface* IGamePanel = nullptr;
-
-  public:
-    engine::Ref<engine::SceneObject> UpgradePanel;
 };
 
 }  // namespace game

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "GameCoreFixture.h"
+#include "engine/core/Log.h"
+#include "game/ashgrove/data/GameData.h"
+#include "game/ashgrove/data/SaveKeys.h"
+#include "game/ashgrove/manager/DataManager.h"
+
+namespace coretest {
+namespace {
+
+namespace keys = game::SaveKeys;
+
+TEST(SaveKeys, AreaKeysPutTheIndexRightAfterTheKeyWord) {
+    EXPECT_EQ(keys::AreaKey(keys::PeopleCount, 12), "PEOPLE_COUNT_KEY 12");
+    EXPECT_EQ(keys::AreaKey(keys::HouseLevel, 12), "HOUSE_LEVEL_KEY 12");
+    EXPECT_EQ(keys::AreaKey(keys::HouseCapacity, 12), "HOUSE_CAPACITY_KEY 12");
+    EXPECT_EQ(keys::AreaKey(keys::IsPeopleAreaController, 12), "IS_PEOPLE_AREA_CONTROLLER_KEY 12");
+    EXPECT_EQ(keys::AreaKey(keys::Radius, 12), "RADIUS_KEY 12");
+    EXPECT_EQ(keys::AreaKey(keys::NewHouseCapacity, 12), "NEW_HOUSE_CAPACITY_KEY12");
+}
+
+TEST(SaveKeys, EveryStoredKeyFindsItsTableEntry) {
+    struct Case {
+        const char* key;
+        const char* entry;
+        engine::SaveType type;
+    };
+    for (const Case& c :
+         {Case{"KEY_LEVEL", "KEY_LEVEL", engine::SaveType::Int},
+          Case{"FIRE_RATE_KEY", "FIRE_RATE_KEY", engine::SaveType::Float},
+          Case{"Key_People", "Key_People", engine::SaveType::Bool},
+          Case{"Main", "Main", engine::SaveType::Record},
+          Case{"PEOPLE_COUNT_KEY 12", "PEOPLE_COUNT_KEY ", engine::SaveType::Int},
+          Case{"RADIUS_KEY 3", "RADIUS_KEY ", engine::SaveType::Float},
+          Case{"HOUSE_CAPACITY_KEY 7", "HOUSE_CAPACITY_KEY ", engine::SaveType::Int},
+          Case{"NEW_HOUSE_CAPACITY_KEY12", "NEW_HOUSE_CAPACITY_KEY", engine::SaveType::Int}}) {
+        const keys::KeyInfo* info = keys::Find(c.key);
+        ASSERT_NE(info, nullptr) << c.key;
+        EXPECT_EQ(info->name, c.entry) << c.key;
+        EXPECT_EQ(info->type, c.type) << c.key;
+    }
+    for (const char* unknown : {"KEY_LEVEL2", "PEOPLE_COUNT_KEY", "PEOPLE_COUNT_KEY x",
+                                "NEW_HOUSE_CAPACITY_KEY 12", "key_level", ""})
+        EXPECT_EQ(keys::Find(unknown), nullptr) << unknown;
+    EXPECT_EQ(keys::All().size(), 13u);
+}
+
+game::GameData Record(std::initializer_list<bool> flags) {
+    game::GameData data;
+    for (bool flag : flags) {
+        auto entry = std::make_shared<game::DefenseData>();
+        entry->IsUnlock = flag;
+        data.DefenseDataList.push_back(entry);
+    }
+    return data;
+}
+
+std::vector<bool> Flags(const game::GameData& data) {
+    std::vector<bool> flags;
+    for (auto& entry : data.DefenseDataList) flags.push_back(entry->IsUnlock);
+    return flags;
+}
+
+class DataManagerTest : public GameCoreTest {
+  protected:
+    game::DataManager& Create() {
+        return world.CreateScene("Level").CreateObject("Data").AddComponent<game::DataManager>();
+    }
+};
+
+TEST_F(DataManagerTest, FreshInstallWritesAnEmptyRecord) {
+    auto& manager = Create();
+    EXPECT_TRUE(manager.GameDataClass.DefenseDataList.empty());
+    EXPECT_EQ(services.store.GetRecord("Main"),
+              std::optional<std::string>(R"({"DefenseDataList":[]})"));
+}
+
+TEST_F(DataManagerTest, ARecordWithEntriesReadsBackInOrder) {
+    for (auto flags :
+         {std::vector<bool>{true}, std::vector<bool>{false, true, false, true, true}}) {
+        game::GameData data;
+        for (bool flag : flags) {
+            data.DefenseDataList.push_back(std::make_shared<game::DefenseData>());
+            if (flag) data.DefenseDataList.back()->Save();
+        }
+        services.store.SetRecord("Main", data.ToJson());
+        EXPECT_EQ(Flags(Create().GameDataClass), flags);
+    }
+}
+
+TEST_F(DataManagerTest, SaveWritesTheRecordInUseWithItsFieldNames) {
+    auto& manager = Create();
+    manager.GameDataClass = Record({false, true});
+    manager.Save();
+    EXPECT_EQ(services.store.GetRecord("Main"),
+              std::optional<std::string>(
+                  R"({"DefenseDataList":[{"IsUnlock":false},{"IsUnlock":true}]})"));
+}
+
+TEST_F(DataManagerTest, ABrokenRecordGivesAFreshOneAndALogLine) {
+    for (const char* broken :
+         {"{\"DefenseDataList\": [", "[]", "{\"DefenseDataList\": 3}",
+          "{\"DefenseDataList\": [{\"IsUnlock\": 1}]}", "{\"DefenseDataList\": [true]}"}) {
+        services.store.SetRecord("Main", broken);
+        engine::LogCapture log;
+        auto& manager = Create();
+        EXPECT_TRUE(manager.GameDataClass.DefenseDataList.empty()) << broken;
+        EXPECT_EQ(log.Count("saved record 'Main' is unreadable"), 1) << broken;
+    }
+}
+
+TEST_F(DataManagerTest, AMissingRecordInAnExistingSaveIsFreshAndNotAnError) {
+    services.store.SetInt("KEY_LEVEL", 3);
+    engine::LogCapture log;
+    EXPECT_TRUE(Create().GameDataClass.DefenseDataList.empty());
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_FALSE(services.store.HasKey("Main"));
+}
+
+}  // namespace
+}  // namespace coretest
