@@ -52,7 +52,7 @@ class FlowTest : public GameCoreTest {
         lose->onOpen = [](TestPanel&) { UIManager::Instance()->gameState = GameState::Fail; };
         success->onOpen = [this](TestPanel&) {
             UIManager::Instance()->gameState = GameState::Successful;
-            auto& save = services.store;
+            auto& save = Store();
             save.SetInt("KEY_LEVEL", save.GetInt("KEY_LEVEL", 0) + 1);
         };
         upgrade = &s.CreateObject("UpgradePanel");
@@ -91,9 +91,10 @@ TEST_F(FlowTest, FreshInstallRunsTheStartSequenceAndReportsLevelOne) {
     ASSERT_EQ(world.Scenes().size(), 2u);
     EXPECT_EQ(LoadedIndex(0), 1);
     EXPECT_EQ(LoadedIndex(1), 2);
-    EXPECT_EQ(services.store.GetInt("KEY_LEVEL", 0), 2);
-    EXPECT_EQ(services.analytics.initializations, 1);
-    EXPECT_EQ(services.analytics.events, (std::vector<Progress>{{ProgressionStatus::Start, "1"}}));
+    EXPECT_EQ(Store().GetInt("KEY_LEVEL", 0), 2);
+    EXPECT_EQ(Analytics().InitializeCalls(), 1);
+    EXPECT_EQ(Analytics().Events(),
+              (std::vector<engine::ProgressionEvent>{{ProgressionStatus::Start, "1"}}));
     EXPECT_EQ(start->opened, 1);
     EXPECT_EQ(Open(), (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(UIManager::Instance()->gameState, GameState::Awaiting);
@@ -113,13 +114,13 @@ TEST_F(FlowTest, PressingATwiceCompletesTwiceAndRaisesTheLevelByTwo) {
     PressA();
     Frames(1);  // a held or released key does not complete again
 
-    EXPECT_EQ(services.analytics.events,
-              (std::vector<Progress>{{ProgressionStatus::Start, "1"},
-                                     {ProgressionStatus::Complete, "1"},
-                                     {ProgressionStatus::Complete, "2"}}));
+    EXPECT_EQ(Analytics().Events(),
+              (std::vector<engine::ProgressionEvent>{{ProgressionStatus::Start, "1"},
+                                                     {ProgressionStatus::Complete, "1"},
+                                                     {ProgressionStatus::Complete, "2"}}));
     EXPECT_EQ(success->opened, 2);
     EXPECT_EQ(order.seen, (std::vector<std::string>{"success", "success"}));
-    EXPECT_EQ(services.store.GetInt("KEY_LEVEL", 0), 4);
+    EXPECT_EQ(Store().GetInt("KEY_LEVEL", 0), 4);
     EXPECT_EQ(UIManager::Instance()->gameState, GameState::Successful);
     EXPECT_EQ(Open(), (std::vector<bool>{false, false, true, false}));
     UIManager::OnGameSuccess.Unsubscribe<&Order::Success>(&order);
@@ -136,10 +137,11 @@ TEST_F(FlowTest, LosingAfterWinningRunsFullyAndLeavesTheLosePanelOpen) {
     UIManager::Instance()->GameLose();
 
     EXPECT_EQ(order.seen, (std::vector<std::string>{"success", "lose"}));
-    EXPECT_EQ(services.analytics.events.back(), (Progress{ProgressionStatus::Fail, "2"}));
+    EXPECT_EQ(Analytics().Events().back(),
+              (engine::ProgressionEvent{ProgressionStatus::Fail, "2"}));
     EXPECT_EQ(UIManager::Instance()->gameState, GameState::Fail);
     EXPECT_EQ(Open(), (std::vector<bool>{false, false, false, true}));
-    EXPECT_EQ(services.store.GetInt("KEY_LEVEL", 0), 3);
+    EXPECT_EQ(Store().GetInt("KEY_LEVEL", 0), 3);
     UIManager::OnGameSuccess.Unsubscribe<&Order::Success>(&order);
     UIManager::OnGameLose.Unsubscribe<&Order::Lose>(&order);
 }
@@ -167,7 +169,7 @@ TEST_P(UpgradeButtonTest, OpensWithSuccessAndClosesAfterExactlyOneUpgrade) {
 
     EXPECT_FALSE(upgrade->ActiveSelf());
     EXPECT_EQ(order.seen, (std::vector<std::string>{GetParam().channel, "close"}));
-    EXPECT_EQ(services.haptics.played,
+    EXPECT_EQ(services.RecordedHaptics().Played(),
               (std::vector<engine::HapticPreset>{engine::HapticPreset::Success,
                                                  engine::HapticPreset::SoftImpact}));
     UIManager::OnPlayerSpeed.Unsubscribe<&Order::Speed>(&order);
@@ -195,8 +197,9 @@ TEST_F(FlowTest, RestartGoesThroughTheSplashSceneToTheSameLevelWithANewManager) 
     UIManager* second = UIManager::Instance();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->gameState, GameState::Awaiting);
-    EXPECT_EQ(services.analytics.events.back(), (Progress{ProgressionStatus::Start, "1"}));
-    EXPECT_EQ(services.analytics.initializations, 2);
+    EXPECT_EQ(Analytics().Events().back(),
+              (engine::ProgressionEvent{ProgressionStatus::Start, "1"}));
+    EXPECT_EQ(Analytics().InitializeCalls(), 2);
 }
 
 TEST_F(FlowTest, AMissingPanelIsNamedAndTheOthersStillSwitch) {

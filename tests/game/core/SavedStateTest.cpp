@@ -72,8 +72,7 @@ class DataManagerTest : public GameCoreTest {
 TEST_F(DataManagerTest, FreshInstallWritesAnEmptyRecord) {
     auto& manager = Create();
     EXPECT_TRUE(manager.GameDataClass.DefenseDataList.empty());
-    EXPECT_EQ(services.store.GetRecord("Main"),
-              std::optional<std::string>(R"({"DefenseDataList":[]})"));
+    EXPECT_EQ(Store().GetRecord("Main"), std::optional<std::string>(R"({"DefenseDataList":[]})"));
 }
 
 TEST_F(DataManagerTest, ARecordWithEntriesReadsBackInOrder) {
@@ -84,7 +83,7 @@ TEST_F(DataManagerTest, ARecordWithEntriesReadsBackInOrder) {
             data.DefenseDataList.push_back(std::make_shared<game::DefenseData>());
             if (flag) data.DefenseDataList.back()->Save();
         }
-        services.store.SetRecord("Main", data.ToJson());
+        Store().SetRecord("Main", data.ToJson());
         EXPECT_EQ(Flags(Create().GameDataClass), flags);
     }
 }
@@ -93,7 +92,7 @@ TEST_F(DataManagerTest, SaveWritesTheRecordInUseWithItsFieldNames) {
     auto& manager = Create();
     manager.GameDataClass = Record({false, true});
     manager.Save();
-    EXPECT_EQ(services.store.GetRecord("Main"),
+    EXPECT_EQ(Store().GetRecord("Main"),
               std::optional<std::string>(
                   R"({"DefenseDataList":[{"IsUnlock":false},{"IsUnlock":true}]})"));
 }
@@ -102,7 +101,7 @@ TEST_F(DataManagerTest, ABrokenRecordGivesAFreshOneAndALogLine) {
     for (const char* broken :
          {"{\"DefenseDataList\": [", "[]", "{\"DefenseDataList\": 3}",
           "{\"DefenseDataList\": [{\"IsUnlock\": 1}]}", "{\"DefenseDataList\": [true]}"}) {
-        services.store.SetRecord("Main", broken);
+        Store().SetRecord("Main", broken);
         engine::LogCapture log;
         auto& manager = Create();
         EXPECT_TRUE(manager.GameDataClass.DefenseDataList.empty()) << broken;
@@ -111,11 +110,11 @@ TEST_F(DataManagerTest, ABrokenRecordGivesAFreshOneAndALogLine) {
 }
 
 TEST_F(DataManagerTest, AMissingRecordInAnExistingSaveIsFreshAndNotAnError) {
-    services.store.SetInt("KEY_LEVEL", 3);
+    Store().SetInt("KEY_LEVEL", 3);
     engine::LogCapture log;
     EXPECT_TRUE(Create().GameDataClass.DefenseDataList.empty());
     EXPECT_TRUE(log.Lines().empty());
-    EXPECT_FALSE(services.store.HasKey("Main"));
+    EXPECT_FALSE(Store().HasKey("Main"));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class StartUpTest : public GameCoreTest {
     }
     // The level scene that the base scene loads for a saved level.
     int LevelSceneFor(std::int32_t saved) {
-        services.store.SetInt("KEY_LEVEL", saved);
+        Store().SetInt("KEY_LEVEL", saved);
         Start(1);
         EXPECT_EQ(world.Scenes().size(), 2u);
         return LoadedIndex(1);
@@ -65,7 +65,7 @@ TEST_F(StartUpTest, FreshInstallStoresTheFirstLevelBeforeTheLevelSceneLoads) {
     Build(4);
     std::int32_t seenByLevel = -1;
     scenes->scenes[2].second = [&](engine::Scene&) {
-        seenByLevel = services.store.GetInt("KEY_LEVEL", -1);
+        seenByLevel = Store().GetInt("KEY_LEVEL", -1);
     };
     Start(1);
     EXPECT_EQ(seenByLevel, 2);
@@ -73,21 +73,21 @@ TEST_F(StartUpTest, FreshInstallStoresTheFirstLevelBeforeTheLevelSceneLoads) {
 }
 
 TEST_F(StartUpTest, SavedLevelBelowTwoReadsAsTwo) {
-    EXPECT_EQ(game::LoadScene::SavedLevel(services.store), 2);
+    EXPECT_EQ(game::LoadScene::SavedLevel(Store()), 2);
     for (std::int32_t saved : {-1, 0, 1}) {
-        services.store.SetInt("KEY_LEVEL", saved);
-        EXPECT_EQ(game::LoadScene::SavedLevel(services.store), 2);
+        Store().SetInt("KEY_LEVEL", saved);
+        EXPECT_EQ(game::LoadScene::SavedLevel(Store()), 2);
     }
-    services.store.SetInt("KEY_LEVEL", 3);
-    EXPECT_EQ(game::LoadScene::SavedLevel(services.store), 3);
+    Store().SetInt("KEY_LEVEL", 3);
+    EXPECT_EQ(game::LoadScene::SavedLevel(Store()), 3);
 }
 
 TEST_F(StartUpTest, OffIOSTheSplashInitialisesAnalyticsAndLoadsTheBase) {
     Build(3);
     Start();
     Frames(1);
-    EXPECT_EQ(services.analytics.initializations, 1);
-    EXPECT_TRUE(services.analytics.waiting.empty());
+    EXPECT_EQ(Analytics().InitializeCalls(), 1);
+    EXPECT_EQ(Analytics().AuthorizationRequests(), 0);
     EXPECT_EQ(LoadedIndex(0), 1);
 }
 
@@ -95,17 +95,18 @@ class TrackingAnswerTest : public StartUpTest,
                            public testing::WithParamInterface<engine::TrackingAnswer> {};
 
 TEST_P(TrackingAnswerTest, OnIOSEveryAnswerAfterTheSplashIsGoneInitialisesAnalytics) {
-    services.platform = engine::Platform::IOS;
+    services.SetPlatform(engine::Platform::IOS);
+    services.SetTrackingAnswer(GetParam());
     Build(3);
     Start();
     Frames(1);
-    EXPECT_EQ(services.analytics.initializations, 0);
-    ASSERT_EQ(services.analytics.waiting.size(), 1u);
+    EXPECT_EQ(Analytics().AuthorizationRequests(), 1);
+    EXPECT_EQ(Analytics().InitializeCalls(), 0);
     EXPECT_EQ(LoadedIndex(0), 1);  // the splash did not wait for the answer
 
-    Frames(5);
-    EXPECT_EQ(services.analytics.Answer(GetParam()), 1);
-    EXPECT_EQ(services.analytics.initializations, 1);
+    Frames(1);
+    EXPECT_EQ(Analytics().AnswersDelivered(), 1);
+    EXPECT_EQ(Analytics().InitializeCalls(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TrackingAnswerTest,
@@ -116,70 +117,73 @@ INSTANTIATE_TEST_SUITE_P(Answers, TrackingAnswerTest,
 
 class SocialTest : public GameCoreTest {
   protected:
-    void AddScript() {
+    engine::SceneObject& AddScript() {
         auto& scene = world.CreateScene("Base");
-        scene.CreateObject("Social").AddComponent<game::SocialAnalyticsScript>();
+        auto& object = scene.CreateObject("Social");
+        object.AddComponent<game::SocialAnalyticsScript>();
+        return object;
     }
-    RecordingSocial& social = services.social;
 };
 
 TEST_F(SocialTest, InitialisesOnceThenReportsAnActivationOnEveryResume) {
     AddScript();
-    EXPECT_EQ(social.activations, 0);
-    social.CompleteInitialization();
-    EXPECT_EQ(social.activations, 1);
+    EXPECT_EQ(Social().InitializeCalls(), 1);
+    EXPECT_EQ(Social().Activations(), 0);
+    Frames(1);
+    EXPECT_EQ(Social().Activations(), 1);
 
     for (int i = 0; i < 3; ++i) {
         world.SetAppPaused(true);
-        EXPECT_EQ(social.activations, 1 + i);
+        EXPECT_EQ(Social().Activations(), 1 + i);
         world.SetAppPaused(false);
-        EXPECT_EQ(social.activations, 2 + i);
+        EXPECT_EQ(Social().Activations(), 2 + i);
     }
+    EXPECT_EQ(Social().InitializeCalls(), 1);
 }
 
 TEST_F(SocialTest, AlreadyInitialisedActivatesAtOnce) {
-    social.initialized = true;
+    world.Destroy(AddScript());
+    Frames(1);
+    ASSERT_TRUE(Social().IsInitialized());
+    int before = Social().Activations();
     AddScript();
-    EXPECT_EQ(social.activations, 1);
-    EXPECT_TRUE(social.pendingCompletions.empty());
+    EXPECT_EQ(Social().Activations(), before + 1);
+    EXPECT_EQ(Social().InitializeCalls(), 1);
 }
 
 TEST_F(SocialTest, AFailedInitialisationIsLoggedAndAResumeTriesAgain) {
-    social.failInitialization = true;
+    services.SetSocialInitializeFails(true);
     AddScript();
     engine::LogCapture log;
-    social.CompleteInitialization();
+    Frames(1);
     EXPECT_EQ(log.Count("Failed to initialise the social SDK"), 1);
-    EXPECT_EQ(social.activations, 0);
+    EXPECT_EQ(log.Lines().at(0).level, engine::LogLevel::Info);
+    EXPECT_EQ(Social().Activations(), 0);
 
-    social.failInitialization = false;
+    services.SetSocialInitializeFails(false);
     world.SetAppPaused(false);
-    ASSERT_EQ(social.pendingCompletions.size(), 1u);
-    social.CompleteInitialization();
-    EXPECT_EQ(social.activations, 1);
+    EXPECT_EQ(Social().InitializeCalls(), 2);
+    Frames(1);
+    EXPECT_EQ(Social().Activations(), 1);
 }
 
 TEST_F(SocialTest, HidingTheGameFreezesScaledTimeUntilItIsShownAgain) {
     AddScript();
-    ASSERT_TRUE(social.onHide);
-    social.onHide(false);
+    Social().SetGameShown(false);
     Frames(6);
     EXPECT_EQ(world.Time().TimeScale(), 0.0f);
     EXPECT_EQ(world.Time().Time(), 0.0);
-    social.onHide(true);
+    Social().SetGameShown(true);
     Frames(6);
     EXPECT_EQ(world.Time().TimeScale(), 1.0f);
     EXPECT_NEAR(world.Time().Time(), 0.1, 1e-9);
 }
 
 TEST_F(SocialTest, CallbacksOutliveTheScriptsScene) {
-    AddScript();
-    engine::SceneObject* holder = world.Find("Social");
-    world.Destroy(*holder);
+    world.Destroy(AddScript());
     Frames(1);
-    social.CompleteInitialization();
-    EXPECT_EQ(social.activations, 1);
-    social.onHide(false);
+    EXPECT_EQ(Social().Activations(), 1);
+    Social().SetGameShown(false);
     EXPECT_EQ(world.Time().TimeScale(), 0.0f);
 }
 
