@@ -4,10 +4,13 @@
 
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "game/ashgrove/AshgroveCoreTypes.h"
 
 namespace ashgrove {
 
-void RegisterAllTypes() {}
+void RegisterAllTypes() {
+    game::RegisterAshgroveCoreTypes();
+}
 
 std::filesystem::path DefaultContentDir() {
     std::error_code ec;
