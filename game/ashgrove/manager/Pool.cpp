@@ -27,7 +27,8 @@ engine::SceneObject* Pool::MakeCopy(int k) {
                            std::to_string(k) + " names no template");
         return nullptr;
     }
-    engine::SceneObject& copy = GetWorld().Instantiate(*prototype);
+    // Made in the pool's own scene, so the copies go with it even when no parent is set.
+    engine::SceneObject& copy = GetWorld().Instantiate(*prototype, nullptr, Object().GetScene());
     copy.GetTransform().SetParent(parent.Get(), true);
     PooledObjects[k].emplace_back(&copy);
     return &copy;

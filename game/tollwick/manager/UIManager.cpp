@@ -12,6 +12,11 @@
 namespace game {
 
 namespace {
+// A panel destroyed before the manager (a level built oddly) is no longer opened.
+IUserInterface* Alive(const engine::Ref<PanelBase>& panel, IUserInterface* resolved) {
+    return panel ? resolved : nullptr;
+}
+
 void Hide(const engine::Ref<PanelBase>& panel) {
     if (panel) panel->Object().SetActive(false);
 }
@@ -72,11 +77,11 @@ void UIManager::OnFrame() {
 }
 
 void UIManager::GameStart() {
-    OnGameEvent.Raise(IStartPanel);
+    OnGameEvent.Raise(Alive(startPanel, IStartPanel));
 }
 
 void UIManager::GamePlay() {
-    OnGameEvent.Raise(IGamePanel);
+    OnGameEvent.Raise(Alive(gamePanel, IGamePanel));
 }
 
 void UIManager::UpdateGameEvent(IUserInterface* gameEvent) {
@@ -89,13 +94,13 @@ void UIManager::UpdateGameEvent(IUserInterface* gameEvent) {
 
 void UIManager::GameComplete() {
     Report(GetWorld(), engine::ProgressionStatus::Complete, ShownLevel());
-    OnGameEvent.Raise(ICompletePanel);
+    OnGameEvent.Raise(Alive(successPanel, ICompletePanel));
     OnGameSuccess.Raise();
 }
 
 void UIManager::GameLose() {
     Report(GetWorld(), engine::ProgressionStatus::Fail, ShownLevel());
-    OnGameEvent.Raise(ILosePanel);
+    OnGameEvent.Raise(Alive(losePanel, ILosePanel));
     OnGameLose.Raise();
 }
 

@@ -202,7 +202,7 @@ TEST_F(FlowTest, RestartGoesThroughTheSplashSceneToTheSameLevelWithANewManager) 
     EXPECT_EQ(Analytics().InitializeCalls(), 2);
 }
 
-TEST_F(FlowTest, AMissingPanelIsNamedAndTheOthersStillSwitch) {
+TEST_F(FlowTest, AMissingOrDestroyedPanelIsSkipped) {
     scenes->scenes[2].second = [this](engine::Scene& s) {
         BuildLevel(s);
         s.FindPath("UIManager")->GetComponent<UIManager>()->successPanel = nullptr;
@@ -217,6 +217,13 @@ TEST_F(FlowTest, AMissingPanelIsNamedAndTheOthersStillSwitch) {
     EXPECT_EQ(success->opened, 0);
     EXPECT_FALSE(start->Object().ActiveSelf());
     EXPECT_FALSE(lose->Object().ActiveSelf());
+
+    // A panel destroyed during the level is skipped too.
+    world.Destroy(lose->Object());
+    Frames(1);
+    UIManager::Instance()->GameLose();
+    EXPECT_EQ(Analytics().Events().back(),
+              (engine::ProgressionEvent{ProgressionStatus::Fail, "1"}));
 }
 
 }  // namespace
