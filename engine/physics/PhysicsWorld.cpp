@@ -1,0 +1,569 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsBody.h"
+
+namespace engine {
+
+namespace {
+
+// Set apart from what a body touches, so the next sweep starts outside it.
+constexpr float kSkin = 1e-3f;
+// A static box no higher than this above a body's bottom is ground, not a wall.
+constexpr float kStepHeight = 0.05f;
+constexpr std::uint8_t kSkip = 16;
+constexpr int kSlideIterations = 4;
+
+void WorldPose(const Transform& t, Vec3& position, Quat& rotation, Vec3& scale) {
+    if (!t.Parent()) {
+        position = t.LocalPosition();
+        rotation = t.LocalRotation();
+        scale = t.LocalScale();
+        return;
+    }
+    const Transform* chain[64];
+    int depth = 0;
+    for (const Transform* p = &t; p && depth < 64; p = p->Parent()) chain[depth++] = p;
+    position = Vec3(0.0f);
+    rotation = math::Identity();
+    scale = Vec3(1.0f);
+    for (int i = depth - 1; i >= 0; --i) {
+        const Transform* c = chain[i];
+        position = position + rotation * (scale * c->LocalPosition());
+        rotation = rotation * c->LocalRotation();
+        scale = scale * c->LocalScale();
+    }
+}
+
+bool Finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
+}
+
+void TellObject(SceneObject& object, Collider& other, bool begin) {
+    if (!object.ActiveInTree()) return;
+    auto& components = object.Components();
+    // Indexed: a callback may add components to this object.
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (!c->IsActive()) continue;
+        if (begin) {
+            c->OnTriggerBegin(other);
+        } else {
+            c->OnTriggerEnd(other);
+        }
+    }
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world, float cellSize) : _world(world), _grid(cellSize) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* c : _colliders) {
+        if (!c) continue;
+        c->_physics = nullptr;
+        c->_slot = -1;
+        c->_body = nullptr;
+    }
+    for (PhysicsBody* b : _bodies) {
+        if (!b) continue;
+        b->_physics = nullptr;
+        b->_slot = -1;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Of(World& world) {
+    return world.GetSystem<PhysicsWorld>();
+}
+
+void PhysicsWorld::SetLevelBounds(Vec3 min, Vec3 max) {
+    _hasBounds = true;
+    _boundsMin = glm::min(min, max);
+    _boundsMax = glm::max(min, max);
+}
+
+Collider* PhysicsWorld::GridCollider(std::uint32_t item) const {
+    return item < _gathered ? _colliders[item] : nullptr;
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+PhysicsBody* PhysicsWorld::FindBody(const Collider& c) const {
+    for (const SceneObject* o = &c.Object(); o; o = o->Parent()) {
+        for (auto& component : o->Components()) {
+            auto* body = dynamic_cast<PhysicsBody*>(component.get());
+            if (body && body->_slot >= 0 && body->_physics == this) return body;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c._slot >= 0) return;
+    c._physics = this;
+    if (c._id == 0) c._id = _nextId++;
+    ++c._serial;
+    c._slot = static_cast<int>(_colliders.size());
+    _colliders.push_back(&c);
+    c._body = FindBody(c);
+    if (c._body) c._body->_hullDirty = true;
+    if (c.Object().IsStatic() && !c._body) _staticsChanged = true;
+}
+
+void PhysicsWorld::Unregister(Collider& c, bool tellOthers) {
+    if (c._slot < 0) return;
+    _colliders[c._slot] = nullptr;
+    c._slot = -1;
+    if (c._body) c._body->_hullDirty = true;
+    bool queued = false;
+    for (std::size_t i = _contacts.size(); i-- > 0 && c._contacts > 0;) {
+        Contact& contact = _contacts[i];
+        if (contact.a != &c && contact.b != &c) continue;
+        if (contact.told && tellOthers) {
+            _events.push_back({contact.key, contact.a, contact.b, 0, 0, false});
+            queued = true;
+        }
+        --contact.a->_contacts;
+        --contact.b->_contacts;
+        EraseContact(i);
+    }
+    c._contacts = 0;
+    // Its ends still reach the body's object through the link; Deliver forgets it afterwards.
+    if (!queued) {
+        c._body = nullptr;
+    } else if (!_delivering) {
+        Deliver();
+    }
+}
+
+void PhysicsWorld::Register(PhysicsBody& b) {
+    if (b._slot >= 0) return;
+    b._physics = this;
+    b._slot = static_cast<int>(_bodies.size());
+    b._hullDirty = true;
+    _bodies.push_back(&b);
+    RelinkBelow(b.Object());
+}
+
+void PhysicsWorld::Unregister(PhysicsBody& b) {
+    if (b._slot < 0) return;
+    _bodies[b._slot] = nullptr;
+    b._slot = -1;
+    b._hull = nullptr;
+    RelinkBelow(b.Object());
+}
+
+void PhysicsWorld::RelinkBelow(SceneObject& object) {
+    _scratch.clear();
+    object.GetComponentsInChildren<Collider>(_scratch, true);
+    for (Collider* c : _scratch) {
+        if (c->_slot < 0 || c->_physics != this) continue;
+        PhysicsBody* body = FindBody(*c);
+        if (body == c->_body) continue;
+        if (c->_body) c->_body->_hullDirty = true;
+        if (body) body->_hullDirty = true;
+        c->_body = body;
+        if (c->Object().IsStatic()) _staticsChanged = true;
+    }
+}
+
+Collider* PhysicsWorld::Hull(PhysicsBody& b) {
+    if (!b._hullDirty) return b._hull;
+    b._hullDirty = false;
+    b._hull = nullptr;
+    _scratch.clear();
+    b.Object().GetComponentsInChildren<Collider>(_scratch, true);
+    for (Collider* c : _scratch) {
+        if (c->_slot >= 0 && c->_body == &b && !c->trigger) {
+            b._hull = c;
+            break;
+        }
+    }
+    return b._hull;
+}
+
+// ---- the step -----------------------------------------------------------------------------------
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    // Whatever a physics step activated meets its first tick before its first contact.
+    _world.RunFirstTicks();
+    Integrate(dt);
+    Gather();
+    FindPairs();
+    // Ends before begins, each in pair order: leaving one volume precedes entering the next.
+    std::sort(_events.begin(), _events.end(), [](const Event& x, const Event& y) {
+        if (x.begin != y.begin) return !x.begin;
+        return x.key < y.key;
+    });
+    Deliver();
+}
+
+void PhysicsWorld::Gather() {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < _colliders.size(); ++i) {
+        Collider* c = _colliders[i];
+        if (!c) continue;
+        if (out != i && i < _gathered) {
+            _shapes[out] = _shapes[i];
+            _boxes[out] = _boxes[i];
+            _flags[out] = _flags[i];
+        }
+        c->_slot = static_cast<int>(out);
+        _colliders[out++] = c;
+    }
+    _colliders.resize(out);
+    _shapes.resize(out);
+    _boxes.resize(out);
+    _flags.resize(out);
+    _owners.resize(out);
+    _ids.resize(out);
+
+    for (std::size_t i = 0; i < out; ++i) {
+        Collider* c = _colliders[i];
+        PhysicsBody* body = c->_body;
+        bool isStatic = !body && c->Object().IsStatic();
+        _owners[i] = body;
+        _ids[i] = c->_id;
+        // Static geometry never moves: it is placed again only when the static set changed.
+        if (isStatic && !_staticsChanged && (_flags[i] & kStatic)) continue;
+        shapes::WorldShape& s = _shapes[i];
+        Vec3 position, scale;
+        Quat rotation;
+        WorldPose(c->GetTransform(), position, rotation, scale);
+        shapes::Place(*c, position, rotation, scale, s);
+        std::uint8_t flags = 0;
+        if (c->trigger) flags |= kTrigger;
+        if (body) flags |= kBody;
+        if (body && body->kinematic) flags |= kKinematic;
+        if (isStatic) flags |= kStatic;
+        if (!Finite(s.min) || !Finite(s.max)) {
+            flags |= kSkip;
+            s.min = s.max = s.centre = Vec3(0.0f);
+        }
+        _flags[i] = flags;
+        _boxes[i] = {s.min.x, s.min.z, s.max.x, s.max.z};
+    }
+    _grid.Build(_boxes);
+    _gathered = out;
+    _staticsChanged = false;
+}
+
+template <class F>
+void PhysicsWorld::Candidates(Vec3 min, Vec3 max, F&& visit) const {
+    GridBox box{min.x, min.z, max.x, max.z};
+    _grid.Query(box, [&](std::uint32_t i) {
+        if (!_colliders[i] || (_flags[i] & kSkip)) return;
+        const shapes::WorldShape& s = _shapes[i];
+        if (s.min.y > max.y || s.max.y < min.y) return;
+        visit(i);
+    });
+}
+
+void PhysicsWorld::Integrate(float dt) {
+    // Geometry placed since the last step must already stop the bodies of this one.
+    if (_staticsChanged) Gather();
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        PhysicsBody* b = _bodies[i];
+        if (!b) continue;
+        b->_slot = static_cast<int>(out);
+        _bodies[out++] = b;
+    }
+    _bodies.resize(out);
+
+    for (PhysicsBody* b : _bodies) {
+        if (b->kinematic) continue;
+        Transform& t = b->GetTransform();
+        Vec3 delta = b->velocity * dt;
+        Collider* hull = Hull(*b);
+        if (!hull) {
+            if (delta != Vec3(0.0f)) t.SetPosition(t.Position() + delta);
+            continue;
+        }
+        Vec3 position, scale;
+        Quat rotation;
+        WorldPose(hull->GetTransform(), position, rotation, scale);
+        shapes::WorldShape shape;
+        shapes::Place(*hull, position, rotation, scale, shape);
+        if (!Finite(shape.min) || !Finite(shape.max) || !Finite(delta)) continue;
+        Vec3 start = (shape.min + shape.max) * 0.5f;
+        Vec3 extent = (shape.max - shape.min) * 0.5f;
+        Vec3 centre = Sweep(start, extent, delta, hull);
+        Vec3 moved = centre - start;
+        shape.centre += moved;
+        shape.a += moved;
+        shape.b += moved;
+        shape.min += moved;
+        shape.max += moved;
+        Vec3 push = Separation(*b, shape);
+        if (push != Vec3(0.0f)) centre = Sweep(centre, extent, push, hull);
+        if (centre != start) t.SetPosition(t.Position() + (centre - start));
+    }
+}
+
+Vec3 PhysicsWorld::Sweep(Vec3 centre, Vec3 extent, Vec3 delta, const Collider* self) {
+    _found.clear();
+    Vec3 reach = glm::abs(delta) + extent + Vec3(kSkin);
+    Candidates(centre - reach, centre + reach, [&](std::uint32_t i) {
+        std::uint8_t f = _flags[i];
+        if (!(f & kStatic) || (f & kTrigger) || _colliders[i] == self) return;
+        const shapes::WorldShape& s = _shapes[i];
+        if (s.type != ColliderShape::Box) return;
+        if (s.max.y <= centre.y - extent.y + kStepHeight) return;
+        if (s.min.y >= centre.y + extent.y - kStepHeight) return;
+        _found.push_back(i);
+    });
+    Vec3 remaining = delta;
+    for (int iteration = 0; iteration < kSlideIterations; ++iteration) {
+        float length = glm::length(remaining);
+        if (length < 1e-7f) break;
+        float best = 2.0f;
+        Vec3 normal(0.0f);
+        for (std::uint32_t i : _found) {
+            const shapes::WorldShape& box = _shapes[i];
+            Vec3 d = centre - box.centre;
+            float tEnter = -1e30f, tExit = 1e30f;
+            int axis = -1;
+            float sign = 0.0f;
+            bool miss = false;
+            for (int k = 0; k < 3 && !miss; ++k) {
+                Vec3 ax = box.axes[k];
+                float o = glm::dot(d, ax);
+                float m = glm::dot(remaining, ax);
+                float e = (&box.half.x)[k] + glm::dot(glm::abs(ax), extent);
+                if (std::abs(m) < 1e-9f) {
+                    miss = o < -e || o > e;
+                    continue;
+                }
+                float t1 = (-e - o) / m, t2 = (e - o) / m, s = -1.0f;
+                if (t1 > t2) {
+                    std::swap(t1, t2);
+                    s = 1.0f;
+                }
+                if (t1 > tEnter) {
+                    tEnter = t1;
+                    axis = k;
+                    sign = s;
+                }
+                tExit = std::min(tExit, t2);
+            }
+            if (miss || axis < 0 || tEnter > tExit || tExit < 0.0f || tEnter > 1.0f) continue;
+            // Started well inside: let it leave rather than pin it.
+            if (tEnter * length < -2.0f * kSkin) continue;
+            float t = std::max(tEnter, 0.0f);
+            if (t < best) {
+                best = t;
+                normal = box.axes[axis] * sign;
+            }
+        }
+        if (best > 1.0f) {
+            centre += remaining;
+            break;
+        }
+        float advance = std::max(0.0f, best * length - kSkin) / length;
+        centre += remaining * advance;
+        remaining *= 1.0f - best;
+        remaining -= normal * glm::dot(remaining, normal);
+    }
+    if (_hasBounds) {
+        for (int k : {0, 2}) {
+            float lo = _boundsMin[k] + extent[k], hi = _boundsMax[k] - extent[k];
+            centre[k] = lo <= hi ? std::clamp(centre[k], lo, hi) : (lo + hi) * 0.5f;
+        }
+    }
+    return centre;
+}
+
+Vec3 PhysicsWorld::Separation(PhysicsBody& body, const shapes::WorldShape& hull) {
+    Vec3 push(0.0f);
+    Vec3 c = (hull.min + hull.max) * 0.5f;
+    float r = std::max(hull.max.x - c.x, hull.max.z - c.z);
+    Candidates(hull.min, hull.max, [&](std::uint32_t i) {
+        std::uint8_t f = _flags[i];
+        if ((f & kTrigger) || _owners[i] == &body) return;
+        const shapes::WorldShape& s = _shapes[i];
+        if ((f & kStatic) && s.type == ColliderShape::Box) return;
+        Vec3 q = s.centre;
+        float reach = r;
+        switch (s.type) {
+            case ColliderShape::Sphere:
+                q = s.centre;
+                reach += s.radius;
+                break;
+            case ColliderShape::Capsule:
+                q = shapes::ClosestOnSegment(s.a, s.b, c);
+                reach += s.radius;
+                break;
+            case ColliderShape::Box:
+                q = shapes::ClosestInBox(s, c);
+                break;
+        }
+        Vec3 d(c.x - q.x, 0.0f, c.z - q.z);
+        float distance = glm::length(d);
+        if (distance < 1e-6f || distance >= reach) return;
+        // Two bodies that can both be pushed share the way apart.
+        float share = (f & kBody) && !(f & kKinematic) ? 0.5f : 1.0f;
+        push += d / distance * ((reach - distance) * share);
+    });
+    return push;
+}
+
+void PhysicsWorld::FindPairs() {
+    if (++_stamp == 0) _stamp = 1;
+    _grid.ForEachPair([&](std::uint32_t i, std::uint32_t j) {
+        std::uint8_t either = _flags[i] | _flags[j];
+        // A contact needs a trigger on one side and a body on one side.
+        if (!(either & kTrigger) || !(either & kBody) || (either & kSkip)) return;
+        if (_owners[i] && _owners[i] == _owners[j]) return;
+        const shapes::WorldShape& s = _shapes[i];
+        const shapes::WorldShape& t = _shapes[j];
+        if (s.min.y > t.max.y || t.min.y > s.max.y) return;
+        if (!shapes::Overlap(s, t)) return;
+        std::uint64_t key = PairKey(_ids[i], _ids[j]);
+        int found = FindContact(key);
+        if (found >= 0) {
+            _contacts[static_cast<std::size_t>(found)].stamp = _stamp;
+            return;
+        }
+        Collider* a = _colliders[_ids[i] < _ids[j] ? i : j];
+        Collider* b = _colliders[_ids[i] < _ids[j] ? j : i];
+        _contacts.push_back({key, a, b, _stamp, false});
+        InsertContact(key, static_cast<std::uint32_t>(_contacts.size() - 1));
+        ++a->_contacts;
+        ++b->_contacts;
+        _events.push_back({key, a, b, a->_serial, b->_serial, true});
+    });
+    for (std::size_t i = _contacts.size(); i-- > 0;) {
+        Contact& contact = _contacts[i];
+        if (contact.stamp == _stamp) continue;
+        if (contact.told) _events.push_back({contact.key, contact.a, contact.b, 0, 0, false});
+        --contact.a->_contacts;
+        --contact.b->_contacts;
+        EraseContact(i);
+    }
+}
+
+void PhysicsWorld::Deliver() {
+    _delivering = true;
+    // Indexed: callbacks that deactivate colliders append their ends to this list.
+    for (std::size_t k = 0; k < _events.size(); ++k) {
+        Event e = _events[k];
+        if (e.begin) {
+            // A side deactivated by an earlier callback drops its pending beginnings.
+            if (e.a->_slot < 0 || e.b->_slot < 0) continue;
+            if (e.a->_serial != e.serialA || e.b->_serial != e.serialB) continue;
+            int found = FindContact(e.key);
+            if (found < 0) continue;
+            _contacts[static_cast<std::size_t>(found)].told = true;
+        }
+        Tell(*e.a, *e.b, e.begin);
+        Tell(*e.b, *e.a, e.begin);
+    }
+    for (const Event& e : _events) {
+        if (e.a->_slot < 0) e.a->_body = nullptr;
+        if (e.b->_slot < 0) e.b->_body = nullptr;
+    }
+    _events.clear();
+    _delivering = false;
+}
+
+void PhysicsWorld::Tell(Collider& self, Collider& other, bool begin) {
+    SceneObject& object = self.Object();
+    TellObject(object, other, begin);
+    if (self._body && &self._body->Object() != &object)
+        TellObject(self._body->Object(), other, begin);
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+bool PhysicsWorld::CheckSphere(Vec3 centre, float radius, LayerMask mask) const {
+    bool found = false;
+    Vec3 reach(radius);
+    Candidates(centre - reach, centre + reach, [&](std::uint32_t i) {
+        if (found || !(mask & LayerBit(_colliders[i]->Object().Layer()))) return;
+        found = shapes::OverlapSphere(_shapes[i], centre, radius);
+    });
+    return found;
+}
+
+void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, LayerMask mask,
+                                 std::vector<Collider*>& out) const {
+    out.clear();
+    Vec3 reach(radius);
+    Candidates(centre - reach, centre + reach, [&](std::uint32_t i) {
+        Collider* c = _colliders[i];
+        if (!(mask & LayerBit(c->Object().Layer()))) return;
+        if (shapes::OverlapSphere(_shapes[i], centre, radius)) out.push_back(c);
+    });
+    std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->Id() < y->Id(); });
+}
+
+// ---- contact table ------------------------------------------------------------------------------
+
+std::size_t PhysicsWorld::HashSlot(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (_table.size() - 1);
+}
+
+int PhysicsWorld::FindContact(std::uint64_t key) const {
+    if (_table.empty()) return -1;
+    std::size_t mask = _table.size() - 1;
+    for (std::size_t s = HashSlot(key);; s = (s + 1) & mask) {
+        std::uint32_t e = _table[s];
+        if (e == 0) return -1;
+        if (_contacts[e - 1].key == key) return static_cast<int>(e - 1);
+    }
+}
+
+void PhysicsWorld::InsertContact(std::uint64_t key, std::uint32_t index) {
+    if (_contacts.size() * 2 > _table.size()) {
+        std::size_t size = std::max<std::size_t>(64, _table.size() * 2);
+        while (_contacts.size() * 2 > size) size *= 2;
+        _table.assign(size, 0u);
+        std::size_t mask = size - 1;
+        // The new contact is already listed, so it is placed with the others.
+        for (std::size_t i = 0; i < _contacts.size(); ++i) {
+            std::size_t s = HashSlot(_contacts[i].key);
+            while (_table[s] != 0) s = (s + 1) & mask;
+            _table[s] = static_cast<std::uint32_t>(i + 1);
+        }
+        return;
+    }
+    std::size_t mask = _table.size() - 1;
+    std::size_t s = HashSlot(key);
+    while (_table[s] != 0) s = (s + 1) & mask;
+    _table[s] = index + 1;
+}
+
+void PhysicsWorld::EraseContact(std::size_t index) {
+    std::size_t mask = _table.size() - 1;
+    std::size_t hole = HashSlot(_contacts[index].key);
+    while (_table[hole] != index + 1) hole = (hole + 1) & mask;
+    // Backward shift: pull later entries of the probe run into the hole.
+    for (std::size_t j = (hole + 1) & mask; _table[j] != 0; j = (j + 1) & mask) {
+        std::size_t home = HashSlot(_contacts[_table[j] - 1].key);
+        bool stays = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (stays) continue;
+        _table[hole] = _table[j];
+        hole = j;
+    }
+    _table[hole] = 0;
+    std::size_t last = _contacts.size() - 1;
+    if (index != last) {
+        _contacts[index] = _contacts[last];
+        std::size_t s = HashSlot(_contacts[index].key);
+        while (_table[s] != last + 1) s = (s + 1) & mask;
+        _table[s] = static_cast<std::uint32_t>(index + 1);
+    }
+    _contacts.pop_back();
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#pragma once
+// The physics of a world: moves bodies, keeps them out of solids, reports trigger contacts and
+// answers sphere queries, all through one spatial grid rebuilt every physics step.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+#include "engine/physics/Shapes.h"
+#include "engine/physics/SpatialGrid.h"
+
+namespace engine {
+
+class Collider;
+class PhysicsBody;
+class SceneObject;
+class World;
+
+class PhysicsWorld final : public System {
+  public:
+    explicit PhysicsWorld(World& world, float cellSize = 1.0f);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld* Of(World& world);
+
+    // Bodies with a solid collider stay inside these bounds on the ground plane (x, z).
+    void SetLevelBounds(Vec3 min, Vec3 max);
+    void ClearLevelBounds() { _hasBounds = false; }
+
+    // Queries see colliders as placed at the latest physics step, on their layers of now;
+    // triggers count. A collider whose surface lies exactly at `radius` is inside.
+    bool CheckSphere(Vec3 centre, float radius, LayerMask mask) const;
+    // Every collider found, in the order of their ids (creation order). Clears `out` first.
+    void OverlapSphere(Vec3 centre, float radius, LayerMask mask,
+                       std::vector<Collider*>& out) const;
+
+    // The grid of the latest step; its items are the colliders of GridCollider.
+    const SpatialGrid& Grid() const { return _grid; }
+    // Nullptr when the collider was deactivated since.
+    Collider* GridCollider(std::uint32_t item) const;
+
+    // Trigger pairs in contact now.
+    std::size_t ContactCount() const { return _contacts.size(); }
+
+    void PhysicsStep(float dt) override;
+
+  private:
+    friend class Collider;
+    friend class PhysicsBody;
+
+    enum Flags : std::uint8_t {
+        kTrigger = 1,
+        kBody = 2,
+        kStatic = 4,
+        kKinematic = 8,
+    };
+    struct Contact {
+        std::uint64_t key;
+        Collider* a;
+        Collider* b;
+        std::uint32_t stamp;
+        bool told;
+    };
+    struct Event {
+        std::uint64_t key;
+        Collider* a;
+        Collider* b;
+        std::uint32_t serialA, serialB;
+        bool begin;
+    };
+
+    void Register(Collider& c);
+    void Unregister(Collider& c, bool tellOthers);
+    void Register(PhysicsBody& b);
+    void Unregister(PhysicsBody& b);
+    void RelinkBelow(SceneObject& object);
+    PhysicsBody* FindBody(const Collider& c) const;
+    Collider* Hull(PhysicsBody& b);
+
+    void Gather();
+    void Integrate(float dt);
+    Vec3 Sweep(Vec3 centre, Vec3 extent, Vec3 delta, const Collider* self);
+    Vec3 Separation(PhysicsBody& body, const shapes::WorldShape& hull);
+    void FindPairs();
+    void Deliver();
+    void Tell(Collider& self, Collider& other, bool begin);
+    template <class F>
+    void Candidates(Vec3 min, Vec3 max, F&& visit) const;
+
+    // Contact table: open addressing from pair key to contact index.
+    int FindContact(std::uint64_t key) const;
+    void InsertContact(std::uint64_t key, std::uint32_t index);
+    void EraseContact(std::size_t index);
+    std::size_t HashSlot(std::uint64_t key) const;
+
+    World& _world;
+    SpatialGrid _grid;
+
+    // Colliders by slot; a slot empties on deactivation and compacts at the next step.
+    std::vector<Collider*> _colliders;
+    std::size_t _gathered = 0;
+    std::vector<shapes::WorldShape> _shapes;
+    std::vector<GridBox> _boxes;
+    std::vector<std::uint8_t> _flags;
+    std::vector<PhysicsBody*> _owners;
+    std::vector<std::uint32_t> _ids;
+    bool _staticsChanged = false;
+
+    std::vector<PhysicsBody*> _bodies;
+    std::vector<Collider*> _scratch;
+    std::vector<std::uint32_t> _found;
+
+    std::vector<Contact> _contacts;
+    std::vector<std::uint32_t> _table;  // contact index + 1; 0 is empty
+    std::uint32_t _stamp = 0;
+    std::vector<Event> _events;
+    bool _delivering = false;
+
+    std::uint32_t _nextId = 1;
+    bool _hasBounds = false;
+    Vec3 _boundsMin{0.0f}, _boundsMax{0.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#include "PhysicsFixture.h"
+
+namespace {
+
+using engine::Vec3;
+using Lines = std::vector<std::string>;
+
+class TriggerTest : public PhysicsFixture {};
+
+TEST_F(TriggerTest, KinematicPairBeginsOnceAndEndsWhenApart) {
+    auto& zone = Object("zone", Vec3(0.0f));
+    Box(zone, Vec3(2.0f), true);
+    Logged(zone);
+    auto& walker = Object("walker", Vec3(3.0f, 0.0f, 0.0f));
+    Body(walker, true);
+    Sphere(walker, 0.5f, false);
+    Logged(walker);
+    Step();
+    log.clear();
+
+    walker.GetTransform().SetPosition(Vec3(1.4f, 0.0f, 0.0f));
+    Step(3);
+    EXPECT_EQ(log, (Lines{"zone.begin:walker", "walker.begin:zone"}));
+    EXPECT_EQ(physics.ContactCount(), 1u);
+
+    log.clear();
+    walker.GetTransform().SetPosition(Vec3(1.6f, 0.0f, 0.0f));
+    Step();
+    EXPECT_EQ(log, (Lines{"zone.end:walker", "walker.end:zone"}));
+    EXPECT_EQ(physics.ContactCount(), 0u);
+}
+
+TEST_F(TriggerTest, NoContactWithoutABodyOnEitherSide) {
+    auto& zone = Object("zone", Vec3(0.0f));
+    Sphere(zone, 1.0f, true);
+    Logged(zone);
+    auto& post = Object("post", Vec3(0.5f, 0.0f, 0.0f));
+    Sphere(post, 1.0f, false);
+    Logged(post);
+    Step(2);
+    EXPECT_EQ(log, (Lines{"zone.first", "post.first"}));
+}
+
+TEST_F(TriggerTest, DeactivationEndsThePairForTheOtherSideOnly) {
+    auto& zone = Object("zone", Vec3(0.0f));
+    Sphere(zone, 1.0f, true);
+    Logged(zone);
+    auto& walker = Object("walker", Vec3(0.5f, 0.0f, 0.0f));
+    Body(walker, true);
+    Sphere(walker, 0.5f, false);
+    Logged(walker);
+    Step();
+    log.clear();
+
+    walker.SetActive(false);
+    EXPECT_EQ(log, (Lines{"zone.end:walker"}));
+    EXPECT_EQ(physics.ContactCount(), 0u);
+
+    // Back in place it is a new contact.
+    log.clear();
+    walker.SetActive(true);
+    Step();
+    EXPECT_EQ(log, (Lines{"zone.begin:walker", "walker.begin:zone"}));
+}
+
+TEST_F(TriggerTest, ABulletTouchingTwoTriggersInOneStepHitsOnlyTheFirst) {
+    auto& first = Object("first", Vec3(-0.5f, 0.0f, 0.0f));
+    Body(first, true);
+    Sphere(first, 0.5f, true);
+    Logged(first).deactivateOther = true;
+    auto& second = Object("second", Vec3(0.5f, 0.0f, 0.0f));
+    Body(second, true);
+    Sphere(second, 0.5f, true);
+    Logged(second).deactivateOther = true;
+    Step();
+    log.clear();
+
+    auto& bullet = Object("bullet", Vec3(0.0f, 0.0f, 3.0f));
+    Body(bullet, false, Vec3(0.0f, 0.0f, -50.0f));
+    Sphere(bullet, 0.1f, true);
+    Logged(bullet);
+    Step(3);
+    // The first zombie was told of the bullet, so it also hears that it is gone; the second
+    // was never told of it and hears nothing.
+    EXPECT_EQ(log, (Lines{"bullet.first", "first.begin:bullet", "first.end:bullet"}));
+    EXPECT_FALSE(bullet.ActiveSelf());
+    EXPECT_EQ(physics.ContactCount(), 0u);
+}
+
+// Activates an object with a collider from inside a physics step, on top of a zone.
+class Spawner : public engine::Component {
+  public:
+    engine::SceneObject* target = nullptr;
+    void OnPhysicsStep() override {
+        if (target && !target->ActiveSelf()) target->SetActive(true);
+    }
+};
+
+TEST_F(TriggerTest, FirstTickPrecedesTheFirstContactOfAColliderActivatedInAStep) {
+    auto& zone = Object("zone", Vec3(0.0f));
+    Sphere(zone, 1.0f, true);
+    auto& bullet = Object("bullet", Vec3(0.0f));
+    bullet.SetActive(false);
+    Body(bullet, false);
+    Sphere(bullet, 0.1f, true);
+    Logged(bullet);
+    auto& spawner = Object("spawner", Vec3(10.0f, 0.0f, 0.0f));
+    Step();
+    spawner.AddComponent<Spawner>().target = &bullet;
+    Step(2);
+    EXPECT_EQ(log, (Lines{"bullet.first", "bullet.begin:zone"}));
+}
+
+TEST_F(TriggerTest, AChildColliderReachesItsObjectAndTheBodysObject) {
+    auto& zone = Object("zone", Vec3(0.0f));
+    Sphere(zone, 1.0f, true);
+    Logged(zone);
+    auto& agent = Object("agent", Vec3(5.0f, 0.0f, 0.0f));
+    Body(agent, true);
+    Logged(agent);
+    auto& model = Object("model", Vec3(0.0f, 0.5f, 0.0f), &agent);
+    Sphere(model, 0.5f, false);
+    Logged(model);
+    Step();
+    log.clear();
+
+    agent.GetTransform().SetPosition(Vec3(1.0f, 0.0f, 0.0f));
+    Step();
+    EXPECT_EQ(log, (Lines{"zone.begin:model", "model.begin:zone", "agent.begin:zone"}));
+
+    // The collider leaves with its object; the body's object was told, so it hears the end.
+    log.clear();
+    model.SetActive(false);
+    EXPECT_EQ(log, (Lines{"zone.end:model", "agent.end:zone"}));
+}
+
+TEST_F(TriggerTest, CallbacksFollowColliderCreationOrder) {
+    auto& zoneA = Object("a", Vec3(-0.6f, 0.0f, 0.0f));
+    Sphere(zoneA, 0.5f, true);
+    auto& zoneB = Object("b", Vec3(0.6f, 0.0f, 0.0f));
+    Sphere(zoneB, 0.5f, true);
+    auto& walker = Object("walker", Vec3(0.0f, 0.0f, 5.0f));
+    Body(walker, true);
+    Sphere(walker, 0.5f, false);
+    Logged(walker);
+    Step();
+    log.clear();
+    walker.GetTransform().SetPosition(Vec3(0.0f));
+    Step();
+    walker.GetTransform().SetPosition(Vec3(1.0f, 0.0f, 0.0f));
+    Step();
+    EXPECT_EQ(log, (Lines{"walker.begin:a", "walker.begin:b", "walker.end:a"}));
+}
+
+}  // namespace
