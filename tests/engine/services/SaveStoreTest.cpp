@@ -3,8 +3,10 @@
 #include <functional>
 #include <memory>
 
+#include "TempDir.h"
 #include "engine/services/MemorySaveStore.h"
 #include "engine/services/SaveValue.h"
+#include "engine/services/SqliteSaveStore.h"
 
 namespace {
 
@@ -16,6 +18,13 @@ struct Backend {
     const char* name;
     std::function<std::unique_ptr<SaveStore>()> open;
     friend void PrintTo(const Backend& backend, std::ostream* os) { *os << backend.name; }
+};
+
+struct DirHolder {
+    TempDir dir;
+};
+struct TempSqliteStore : DirHolder, engine::SqliteSaveStore {
+    TempSqliteStore() : engine::SqliteSaveStore(dir.Path()) {}
 };
 
 class SaveStoreContract : public testing::TestWithParam<Backend> {
@@ -104,10 +113,11 @@ TEST_P(SaveStoreContract, TransactionScopesNest) {
     EXPECT_EQ(store->GetInt("HOUSE_CAPACITY_KEY 3"), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SaveStoreContract,
-                         testing::Values(Backend{
-                             "Memory", [] { return std::make_unique<engine::MemorySaveStore>(); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Backends, SaveStoreContract,
+    testing::Values(Backend{"Memory", [] { return std::make_unique<engine::MemorySaveStore>(); }},
+                    Backend{"Sqlite", [] { return std::make_unique<TempSqliteStore>(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemorySaveStore, CountsOneCommitPerWriteOrOutermostScope) {
     engine::MemorySaveStore store;
