@@ -1,0 +1,63 @@
+#pragma once
+// The world's navigation: the walkable area, built when a scene loads, and the step that moves
+// every active NavAgent along shared paths while keeping agents apart.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "engine/core/System.h"
+#include "engine/navigation/WalkableGrid.h"
+
+namespace engine {
+
+class NavAgent;
+class World;
+
+// Tuning of the navigation step.
+struct NavSettings {
+    // Flow fields built per step at most; agents whose field waits steer as before.
+    int maxFieldBuildsPerStep = 4;
+    int fieldCacheSize = 64;
+    // Side of the square cells that group agents into path fields (a multiple of the
+    // walkable cell): a target moving inside one keeps its field.
+    float fieldKeyCell = 1.0f;
+    // Distance beyond touching at which neighbours start to push.
+    float separationReach = 0.2f;
+    float separationWeight = 1.5f;
+    // Sideways nudge when neighbours push straight against the goal (breaks head-on stalls).
+    float stepAsideWeight = 0.35f;
+};
+
+class NavigationWorld final : public System {
+  public:
+    explicit NavigationWorld(World& world);
+    NavigationWorld(World& world, NavSettings settings);
+    ~NavigationWorld() override;
+    static NavigationWorld* Of(World& world);
+
+    // The level's bounds and any obstacles given in code; scene obstacles are added to them.
+    void SetArea(NavAreaDesc desc);
+    // Builds the walkable area again from the given area and every loaded scene.
+    void Rebuild();
+    const WalkableGrid& Area() const { return _grid; }
+    const NavSettings& GetSettings() const { return _settings; }
+    long long FieldBuilds() const;
+    int AgentCount() const;
+
+    void PhysicsStep(float dt) override;
+    void SceneBuilt(Scene&) override { Rebuild(); }
+
+  private:
+    friend class NavAgent;
+    void Add(NavAgent& agent);
+    void Remove(NavAgent& agent);
+
+    World& _world;
+    NavSettings _settings;
+    std::optional<NavAreaDesc> _area;
+    WalkableGrid _grid;
+    std::unique_ptr<struct NavCrowd> _crowd;
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#include "engine/navigation/WalkableGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Cells wider than this many cells per side are refused: a level of 2 km at 0.5 m.
+constexpr int kMaxSide = 4096;
+
+struct Footprint {
+    Vec2 center;
+    Vec2 axisX;  // the box's own x axis on the ground
+    Vec2 half;   // inflated half extents (or radius in x)
+    bool circle;
+};
+
+}  // namespace
+
+void WalkableGrid::Clear() {
+    _width = _height = 0;
+    _walkable.clear();
+    _nearest.clear();
+}
+
+void WalkableGrid::Build(const NavAreaDesc& desc) {
+    Clear();
+    _desc = desc;
+    _cellSize = desc.cellSize > 0.01f ? desc.cellSize : 0.5f;
+    _inverseCell = 1.0f / _cellSize;
+    _origin = glm::min(desc.min, desc.max);
+    Vec2 size = glm::abs(desc.max - desc.min);
+    int width = static_cast<int>(std::ceil(size.x * _inverseCell - 1e-4f));
+    int height = static_cast<int>(std::ceil(size.y * _inverseCell - 1e-4f));
+    if (width <= 0 || height <= 0) return;
+    _width = std::min(width, kMaxSide);
+    _height = std::min(height, kMaxSide);
+    const float r = std::max(desc.agentRadius, 0.0f);
+
+    // Bounds: a cell centre keeps the radius from the edge of the level.
+    _walkable.assign(static_cast<std::size_t>(_width) * _height, 0);
+    Vec2 lo = _origin + Vec2(r), hi = _origin + size - Vec2(r);
+    for (int z = 0; z < _height; ++z) {
+        float cz = _origin.y + (z + 0.5f) * _cellSize;
+        if (cz < lo.y || cz > hi.y) continue;
+        for (int x = 0; x < _width; ++x) {
+            float cx = _origin.x + (x + 0.5f) * _cellSize;
+            _walkable[z * _width + x] = (cx >= lo.x && cx <= hi.x) ? 1 : 0;
+        }
+    }
+
+    // Obstacles, each rasterised over its own bounding square only.
+    for (const NavObstacle& o : desc.obstacles) {
+        Footprint f;
+        f.center = o.center;
+        f.circle = o.shape == NavObstacle::Shape::Circle;
+        float yaw = o.yawDegrees * math::kDeg2Rad;
+        // A turn by yaw about the vertical axis takes local x to (cos, -sin) on (x, z).
+        f.axisX = Vec2(std::cos(yaw), -std::sin(yaw));
+        f.half = f.circle ? Vec2(std::abs(o.halfSize.x) + r) : glm::abs(o.halfSize) + Vec2(r);
+        float reach = f.circle ? f.half.x : glm::length(f.half);
+        int x0 = std::max(
+            0, static_cast<int>(std::floor((f.center.x - reach - _origin.x) * _inverseCell)));
+        int x1 =
+            std::min(_width - 1,
+                     static_cast<int>(std::floor((f.center.x + reach - _origin.x) * _inverseCell)));
+        int z0 = std::max(
+            0, static_cast<int>(std::floor((f.center.y - reach - _origin.y) * _inverseCell)));
+        int z1 =
+            std::min(_height - 1,
+                     static_cast<int>(std::floor((f.center.y + reach - _origin.y) * _inverseCell)));
+        Vec2 axisZ(-f.axisX.y, f.axisX.x);
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) {
+                Vec2 d = CellCenter(z * _width + x) - f.center;
+                bool inside;
+                if (f.circle) {
+                    inside = glm::dot(d, d) <= f.half.x * f.half.x;
+                } else {
+                    inside = std::abs(glm::dot(d, f.axisX)) <= f.half.x &&
+                             std::abs(glm::dot(d, axisZ)) <= f.half.y;
+                }
+                if (inside) _walkable[z * _width + x] = 0;
+            }
+        }
+    }
+
+    // Nearest walkable cell of every cell: two sweeps that carry each neighbour's nearest
+    // source along and keep the closer one.
+    _nearest.assign(_walkable.size(), -1);
+    for (std::size_t i = 0; i < _walkable.size(); ++i)
+        if (_walkable[i]) _nearest[i] = static_cast<int>(i);
+    auto dist2 = [this](int a, int b) {
+        int ax = a % _width, az = a / _width, bx = b % _width, bz = b / _width;
+        return (ax - bx) * (ax - bx) + (az - bz) * (az - bz);
+    };
+    auto consider = [&](int cell, int nx, int nz) {
+        if (nx < 0 || nz < 0 || nx >= _width || nz >= _height) return;
+        int source = _nearest[nz * _width + nx];
+        if (source < 0) return;
+        int& mine = _nearest[cell];
+        if (mine < 0 || dist2(cell, source) < dist2(cell, mine)) mine = source;
+    };
+    for (int z = 0; z < _height; ++z) {
+        for (int x = 0; x < _width; ++x) {
+            int c = z * _width + x;
+            consider(c, x - 1, z);
+            consider(c, x - 1, z - 1);
+            consider(c, x, z - 1);
+            consider(c, x + 1, z - 1);
+        }
+        for (int x = _width - 1; x >= 0; --x) consider(z * _width + x, x + 1, z);
+    }
+    for (int z = _height - 1; z >= 0; --z) {
+        for (int x = _width - 1; x >= 0; --x) {
+            int c = z * _width + x;
+            consider(c, x + 1, z);
+            consider(c, x + 1, z + 1);
+            consider(c, x, z + 1);
+            consider(c, x - 1, z + 1);
+        }
+        for (int x = 0; x < _width; ++x) consider(z * _width + x, x - 1, z);
+    }
+}
+
+int WalkableGrid::ClampedCellAt(float x, float z) const {
+    if (Empty()) return -1;
+    int cx =
+        std::clamp(static_cast<int>(std::floor((x - _origin.x) * _inverseCell)), 0, _width - 1);
+    int cz =
+        std::clamp(static_cast<int>(std::floor((z - _origin.y) * _inverseCell)), 0, _height - 1);
+    return cz * _width + cx;
+}
+
+Vec2 WalkableGrid::CellCenter(int cell) const {
+    return _origin + Vec2((cell % _width) + 0.5f, (cell / _width) + 0.5f) * _cellSize;
+}
+
+Vec2 WalkableGrid::ClampToWalkable(Vec2 p) const {
+    if (Empty() || IsWalkableAt(p.x, p.y)) return p;
+    int target = NearestWalkable(ClampedCellAt(p.x, p.y));
+    if (target < 0) return p;
+    Vec2 lo = _origin + Vec2(target % _width, target / _width) * _cellSize;
+    float inset = _cellSize * 0.01f;
+    return glm::clamp(p, lo + Vec2(inset), lo + Vec2(_cellSize - inset));
+}
+
+}  // namespace engine
