@@ -1,0 +1,128 @@
+#include "engine/services/SaveCommand.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "engine/services/SaveValue.h"
+#include "engine/services/SqliteSaveStore.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ashgrove save dump\n"
+    "       ashgrove save get KEY\n"
+    "       ashgrove save set KEY int|float|bool|record VALUE\n"
+    "       ashgrove save reset --yes\n"
+    "(each takes --data-dir DIR)\n";
+
+nlohmann::ordered_json ValueJson(const SaveEntry& entry) {
+    switch (entry.type) {
+        case SaveType::Int:
+            return ParseSaveInt(entry.value).value_or(0);
+        // Through the float's shortest text, so 0.1 prints as 0.1.
+        case SaveType::Float:
+            return std::strtod(entry.value.c_str(), nullptr);
+        case SaveType::Bool:
+            return ParseSaveBool(entry.value).value_or(false);
+        case SaveType::Record: {
+            auto parsed = nlohmann::ordered_json::parse(entry.value, nullptr, false);
+            return parsed.is_discarded() ? nlohmann::ordered_json(entry.value) : parsed;
+        }
+    }
+    return nullptr;
+}
+
+int Dump(SqliteSaveStore& store, std::ostream& out) {
+    nlohmann::ordered_json all = nlohmann::ordered_json::object();
+    for (const SaveEntry& entry : store.Entries())
+        all[entry.key] = {{"type", SaveTypeName(entry.type)}, {"value", ValueJson(entry)}};
+    out << all.dump(2) << '\n';
+    return 0;
+}
+
+int Get(SqliteSaveStore& store, const std::string& key, std::ostream& out, std::ostream& err) {
+    for (const SaveEntry& entry : store.Entries()) {
+        if (entry.key != key) continue;
+        out << ValueJson(entry).dump() << '\n';
+        return 0;
+    }
+    err << "no key \"" << key << "\" in " << store.FilePath().string() << '\n';
+    return 1;
+}
+
+int Set(SqliteSaveStore& store, const std::string& key, const std::string& typeName,
+        const std::string& value, const SaveKeyTypes& keyTypes, std::ostream& err) {
+    std::optional<SaveType> type = ParseSaveType(typeName);
+    if (!type) {
+        err << "unknown type \"" << typeName << "\"; use int, float, bool or record\n";
+        return 2;
+    }
+    std::optional<SaveType> expected = keyTypes ? keyTypes(key) : std::nullopt;
+    if (!expected) {
+        err << "the game reads no key \"" << key << "\"\n";
+        return 1;
+    }
+    if (*expected != *type) {
+        err << "\"" << key << "\" is read as " << SaveTypeName(*expected) << ", not " << typeName
+            << '\n';
+        return 1;
+    }
+    if (!IsValidSaveValue(*type, value)) {
+        err << "\"" << value << "\" is not a " << typeName << " value\n";
+        return 1;
+    }
+    switch (*type) {
+        case SaveType::Int:
+            store.SetInt(key, *ParseSaveInt(value));
+            break;
+        case SaveType::Float:
+            store.SetFloat(key, *ParseSaveFloat(value));
+            break;
+        case SaveType::Bool:
+            store.SetBool(key, *ParseSaveBool(value));
+            break;
+        case SaveType::Record:
+            store.SetRecord(key, nlohmann::json::parse(value).dump());
+            break;
+    }
+    if (!store.AllWritten()) {
+        err << "could not write " << store.FilePath().string() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunSaveCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
+                   const SaveKeyTypes& keyTypes, std::ostream& out, std::ostream& err) {
+    const std::string verb = args.empty() ? "" : args[0];
+    auto arity = [&](std::size_t n) { return args.size() == n; };
+
+    if (verb == "reset") {
+        if (!arity(2) || args[1] != "--yes") {
+            err << "this deletes the save in " << dataDir.string() << "; add --yes to go ahead\n";
+            return arity(1) ? 1 : 2;
+        }
+        std::string error;
+        if (!SqliteSaveStore::DeleteSave(dataDir, error)) {
+            err << error << '\n';
+            return 1;
+        }
+        return 0;
+    }
+    if ((verb == "dump" && arity(1)) || (verb == "get" && arity(2)) ||
+        (verb == "set" && arity(4))) {
+        SqliteSaveStore store(dataDir);
+        if (verb == "dump") return Dump(store, out);
+        if (verb == "get") return Get(store, args[1], out, err);
+        return Set(store, args[1], args[2], args[3], keyTypes, err);
+    }
+    err << kUsage;
+    return 2;
+}
+
+}  // namespace engine
