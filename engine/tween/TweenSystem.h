@@ -62,7 +62,9 @@ class Tween {
 };
 
 // Tweens and callbacks placed on one timeline. A tween handed to a sequence is driven by it
-// from then on.
+// from then on: its delay and loops take their place when it is placed (so settle them first;
+// an endless loop runs once), and the sequence's scaled or unscaled time replaces its own.
+// A sequence runs once.
 class Sequence : public Tween {
   public:
     Sequence() = default;
@@ -108,8 +110,10 @@ class TweenSystem final : public System {
     TweenSystem();
     ~TweenSystem() override;
 
-    // Transforms. A tween starts from the target's value when it starts running (after its
-    // delay), unless From set another start; the target's destruction ends it quietly.
+    // Transforms. A tween starts from the target's value when it starts running (its first
+    // advance after the delay), unless From set another start; the target's destruction ends it
+    // quietly. Deactivation does not: a tween runs on while its target is inactive. A tween made
+    // during an advance (by a completion action) first advances on the next frame.
     Tween Move(Transform& target, Vec3 worldPosition, float seconds);
     Tween MoveY(Transform& target, float worldHeight, float seconds);
     // Arcs `jumps` times on the way, each arc `power` high.
