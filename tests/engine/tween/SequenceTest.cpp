@@ -143,4 +143,33 @@ TEST_F(TweenFixture, ATweenBelongsToOneSequenceOnly) {
     EXPECT_FLOAT_EQ(second.Duration(), 0.0f);
 }
 
+// A callback that makes many tweens moves every record; the sequence still runs its timeline.
+// One that kills everything stops the rest of its own timeline in the same frame.
+TEST_F(TweenFixture, SequenceCallbacksMayGrowTheTweenListOrKillEverything) {
+    auto& o = Make("o");
+    std::vector<std::string> events;
+    auto growing = tweens.NewSequence();
+    growing
+        .AppendCallback([&] {
+            for (int i = 0; i < 1000; ++i)
+                tweens.Move(o.GetTransform(), engine::Vec3(0, 0, 1), 5.0f).SetDelay(10.0f);
+            events.push_back("grown");
+        })
+        .AppendCallback([&] { events.push_back("after growing"); })
+        .Append(tweens.Scale(o.GetTransform(), 2.0f, 0.1f))
+        .OnComplete([&] { events.push_back("grown done"); });
+    Run(10);
+    EXPECT_EQ(events, (std::vector<std::string>{"grown", "after growing", "grown done"}));
+    EXPECT_FLOAT_EQ(o.GetTransform().LocalScale().x, 2.0f);
+
+    events.clear();
+    auto killing = tweens.NewSequence();
+    killing.AppendCallback([&] { tweens.KillAll(); })
+        .AppendCallback([&] { events.push_back("after kill"); })
+        .OnComplete([&] { events.push_back("killing done"); });
+    Run(2);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(tweens.ActiveCount(), 0);
+}
+
 }  // namespace
