@@ -1,0 +1,85 @@
+#pragma once
+// The camera that draws the scene, the virtual cameras that propose where it should be, and the
+// brain that puts the main camera where the live virtual camera wants it.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class World;
+
+// A view into the world looking along the object's forward; the vertical field of view is fixed.
+class Camera : public Component {
+  public:
+    float fieldOfView = 60.0f;  // degrees, vertical
+    float nearClip = 0.3f;
+    float farClip = 500.0f;
+    Color clearColor{0.36f, 0.55f, 0.75f, 1.0f};
+    // The main camera is the one tagged "MainCamera" or flagged here.
+    bool main = false;
+
+    // The first active main camera of the world, by activation; nullptr when there is none.
+    static Camera* Main(World& world);
+
+    // The camera's right becomes +x and its forward -z. The world's right is up × forward, so
+    // this mirrors: a renderer flips its front-face winding.
+    Mat4 ViewMatrix() const;
+    Mat4 ProjectionMatrix(float aspect) const;
+    // Screen pixels (origin top-left) of a world point, and its depth along the view
+    // (negative behind the camera).
+    Vec3 WorldToScreen(Vec3 world, Vec2 screen) const;
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+};
+
+// A proposed view: follows a target at an offset (world axes) and looks at another. Without a
+// follow target it stays where its own transform is; without a look-at target it keeps its own
+// rotation.
+class VirtualCamera : public Component {
+  public:
+    int priority = 10;
+    Ref<Transform> follow;
+    Ref<Transform> lookAt;
+    Vec3 offset{0.0f};
+
+    Vec3 DesiredPosition() const;
+    Quat DesiredRotation() const;
+    // Rises with every activation in the process; breaks priority ties toward the latest.
+    long long ActivationOrder() const { return _activation; }
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+  private:
+    long long _activation = 0;
+};
+
+// Sits on the main camera: every late frame it picks the live virtual camera (active, highest
+// priority, latest activated on a tie) and moves this object to its view. A change of live
+// camera blends from where the camera was over `blendSeconds`, easing in and out.
+class CameraBrain : public Component {
+  public:
+    float blendSeconds = 0.5f;
+
+    VirtualCamera* LiveCamera() const { return _live.Get(); }
+    bool IsBlending() const { return _blending; }
+    // The live virtual camera among the active ones of a world; nullptr when there is none.
+    static VirtualCamera* PickLive(World& world);
+
+    void OnActivate() override;
+    void OnLateFrame() override;
+
+  private:
+    void Update(float dt, bool cut);
+
+    Ref<VirtualCamera> _live;
+    bool _blending = false;
+    float _blendElapsed = 0.0f;
+    Vec3 _fromPosition{0.0f};
+    Quat _fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace engine

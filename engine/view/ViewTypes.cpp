@@ -1,0 +1,98 @@
+#include "engine/view/ViewTypes.h"
+
+#include "engine/core/Fields.h"
+#include "engine/view/Camera.h"
+#include "engine/view/Material.h"
+#include "engine/view/Particles.h"
+#include "engine/view/Renderers.h"
+
+namespace engine {
+
+// Named floats are written as an object: {"_TexLerp": 0.5}.
+template <>
+struct FieldTraits<std::map<std::string, float, std::less<>>> {
+    using Map = std::map<std::string, float, std::less<>>;
+    static void Read(Map& m, const nlohmann::json& v, FieldReader& r) {
+        if (!v.is_object()) return r.Fail("expected an object of named numbers");
+        m.clear();
+        for (auto& [name, value] : v.items()) {
+            if (!value.is_number()) return r.Fail("float '" + name + "' is not a number");
+            m[name] = value.get<float>();
+        }
+    }
+    static void Copy(const Map& from, Map& to, const CloneMap&) { to = from; }
+};
+
+// A renderer's material is a path to a material asset, copied for this object, or the
+// material's fields written in place.
+template <>
+struct FieldTraits<Material> {
+    static void Read(Material& m, const nlohmann::json& v, FieldReader& r) {
+        if (v.is_string()) {
+            auto asset = r.LoadAsset(v.get<std::string>());
+            if (!asset) return;
+            auto* material = dynamic_cast<Material*>(asset.get());
+            if (!material)
+                return r.Fail("data asset '" + v.get<std::string>() + "' is not a Material");
+            m = *material;
+            return;
+        }
+        if (!v.is_object()) return r.Fail("expected a material asset path or a material's fields");
+        const TypeInfo& info = TypeRegistry::Entry(typeid(Material));
+        for (auto& [name, value] : v.items()) {
+            const FieldInfo* field = info.FindField(name);
+            if (!field) return r.Fail("material has no field '" + name + "'");
+            field->ops->Read(m, value, r);
+        }
+    }
+    static void Copy(const Material& from, Material& to, const CloneMap&) { to = from; }
+};
+
+void RegisterViewTypes() {
+    RegisterType<Material>("Material")
+        .Field("color", &Material::color)
+        .Field("image", &Material::image)
+        .Field("floats", &Material::floats);
+
+    RegisterType<MeshRenderer>("MeshRenderer")
+        .Field("mesh", &MeshRenderer::mesh)
+        .Field("materials", &MeshRenderer::materials)
+        .Field("visible", &MeshRenderer::visible);
+    RegisterType<SkinnedMesh>("SkinnedMesh")
+        .Base<MeshRenderer>()
+        .Field("blendShapeWeights", &SkinnedMesh::blendShapeWeights);
+    RegisterType<Sprite>("Sprite")
+        .Field("size", &Sprite::size)
+        .Field("color", &Sprite::color)
+        .Field("image", &Sprite::image)
+        .Field("visible", &Sprite::visible);
+    RegisterType<Light>("Light")
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity);
+
+    RegisterType<ParticleEffect>("ParticleEffect")
+        .Field("burstCount", &ParticleEffect::burstCount)
+        .Field("lifetime", &ParticleEffect::lifetime)
+        .Field("startColor", &ParticleEffect::startColor)
+        .Field("endColor", &ParticleEffect::endColor)
+        .Field("speed", &ParticleEffect::speed)
+        .Field("size", &ParticleEffect::size)
+        .Field("gravity", &ParticleEffect::gravity)
+        .Field("loop", &ParticleEffect::loop)
+        .Field("playOnActivate", &ParticleEffect::playOnActivate);
+
+    RegisterType<Camera>("Camera")
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClip", &Camera::nearClip)
+        .Field("farClip", &Camera::farClip)
+        .Field("clearColor", &Camera::clearColor)
+        .Field("main", &Camera::main);
+    RegisterType<VirtualCamera>("VirtualCamera")
+        .Field("priority", &VirtualCamera::priority)
+        .Field("follow", &VirtualCamera::follow)
+        .Field("lookAt", &VirtualCamera::lookAt)
+        .Field("offset", &VirtualCamera::offset);
+    RegisterType<CameraBrain>("CameraBrain").Field("blendSeconds", &CameraBrain::blendSeconds);
+}
+
+}  // namespace engine

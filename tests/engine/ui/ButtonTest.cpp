@@ -1,0 +1,182 @@
+#include <filesystem>
+#include <fstream>
+
+#include "UiFixture.h"
+#include "engine/assets/Content.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiTypes.h"
+
+namespace {
+
+using engine::Vec2;
+
+class ButtonTest : public UiFixture {
+  protected:
+    ButtonTest() {
+        auto& rect = AddRect("Next", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+        image = &rect.Object().AddComponent<engine::Image>();
+        button = &rect.Object().AddComponent<engine::Button>();
+        button->AddListener([this] { ++clicks; });
+    }
+    engine::Image* image = nullptr;
+    engine::Button* button = nullptr;
+    int clicks = 0;
+};
+
+const Vec2 kInside{540, 960};
+const Vec2 kOutside{540, 1200};
+
+TEST_F(ButtonTest, ClicksOnlyWhenThePressBeganAndEndedOnIt) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> path;  // press, moves..., release
+        int clicks;
+    };
+    const Case cases[] = {
+        {"inside", {kInside, kInside}, 1},
+        {"released outside", {kInside, kOutside}, 0},
+        {"pressed outside", {kOutside, kInside}, 0},
+        {"out and back in", {kInside, kOutside, kInside}, 1},
+    };
+    for (const Case& c : cases) {
+        clicks = 0;
+        Press(c.path.front());
+        for (std::size_t i = 1; i + 1 < c.path.size(); ++i) Drag(c.path[i]);
+        Lift(c.path.back());
+        EXPECT_EQ(clicks, c.clicks) << c.name;
+    }
+}
+
+TEST_F(ButtonTest, ShowsAPressedLookWhileHeld) {
+    Press(kInside);
+    EXPECT_TRUE(button->IsPressed());
+    EXPECT_EQ(image->tint, button->pressedTint);
+    EXPECT_EQ(image->DrawnColor().r, button->pressedTint.r);
+    Lift(kOutside);
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_EQ(image->tint, button->normalTint);
+}
+
+TEST_F(ButtonTest, DisabledOrHiddenButtonsTakeNoPress) {
+    button->SetInteractable(false);
+    Press(kInside);
+    Lift(kInside);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(image->tint, button->disabledTint);
+    button->SetInteractable(true);
+    button->Object().SetActive(false);
+    Press(kInside);
+    EXPECT_TRUE(ui.FreePress());
+    Lift(kInside);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ButtonTest, AButtonOnTopWinsAndLaterSiblingsDrawOnTop) {
+    // A full-screen image drawn after the button covers it: the press goes to the image.
+    auto& cover = AddRect("Cover", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    cover.Object().AddComponent<engine::Image>();
+    Press(kInside);
+    Lift(kInside);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(ui.HitTest(kInside), &cover.Object());
+    // A canvas of a higher order lies above, whatever the scene order.
+    cover.Object().GetComponent<engine::Image>()->raycastTarget = false;
+    auto& overlay = scene.CreateObject("Overlay");
+    overlay.AddComponent<engine::Canvas>().sortOrder = 5;
+    auto& glass = AddRect("Glass", {0, 0}, {1, 1}, {0, 0}, {0, 0}, &overlay);
+    glass.Object().AddComponent<engine::Image>();
+    EXPECT_EQ(ui.HitTest(kInside), &glass.Object());
+    overlay.GetComponent<engine::Canvas>()->sortOrder = -5;
+    EXPECT_EQ(ui.HitTest(kInside), &button->Object());
+}
+
+TEST_F(ButtonTest, PressOnAButtonIsConsumedElsewhereItIsFree) {
+    input.PointerDown(0, kInside);
+    Frame();
+    EXPECT_TRUE(ui.PressConsumed());
+    EXPECT_FALSE(ui.FreePress());
+    EXPECT_TRUE(ui.PointerOverUi());
+    Lift(kInside);
+    Press(kOutside);
+    EXPECT_FALSE(ui.PressConsumed());
+    EXPECT_TRUE(ui.FreePress());
+    EXPECT_FALSE(ui.PointerOverUi());
+    Frame();
+    EXPECT_FALSE(ui.FreePress());  // only in the frame of the press
+}
+
+// Game code the scene file wires a click to.
+struct Manager : engine::Component {
+    int speed = 0;
+    void SpeedButton() { ++speed; }
+};
+
+class WiredButtonTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        engine::RegisterUiTypes();
+        engine::RegisterType<Manager>("Manager");
+        engine::RegisterButtonAction<Manager>("SpeedButton", &Manager::SpeedButton);
+        root = std::filesystem::temp_directory_path() /
+               ("ashgrove-ui-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root / "scenes");
+        std::ofstream(root / "scenes/build.json") << R"({"scenes": ["Main"]})";
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    std::string Build(const std::string& onClick) {
+        std::string error;
+        content = engine::Content::Open(root, error);
+        EXPECT_TRUE(content) << error;
+        content->BuildFromText("Main.json",
+                               R"({"objects": [
+            {"name": "UIManager", "components": [{"type": "Manager"}]},
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                {"name": "Speed", "components": [{"type": "UiRect"}, {"type": "Image"},
+                    {"type": "Button", "onClick": )" +
+                                   onClick + "}]}]}]}",
+                               world.CreateScene("Main"), error);
+        return error;
+    }
+
+    std::filesystem::path root;
+    engine::World world;
+    std::unique_ptr<engine::Content> content;
+};
+
+TEST_F(WiredButtonTest, SceneFileWiresAClickToARegisteredAction) {
+    ASSERT_EQ(
+        Build(R"([{"target": "UIManager", "component": "Manager", "method": "SpeedButton"}])"), "");
+    auto* button = world.Find("Canvas/Speed")->GetComponent<engine::Button>();
+    int listened = 0;
+    button->AddListener([&] { ++listened; });
+    button->Click();
+    button->Click();
+    EXPECT_EQ(world.Find("UIManager")->GetComponent<Manager>()->speed, 2);
+    EXPECT_EQ(listened, 2);
+}
+
+TEST_F(WiredButtonTest, BadWiringIsALoadErrorNamingTheField) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"([{"target": "UIManager", "component": "Manager", "method": "Fly"}])",
+         "no button action 'Fly'"},
+        {R"([{"target": "UIManager", "component": "Nobody", "method": "SpeedButton"}])",
+         "unknown component type 'Nobody'"},
+        {R"([{"target": "Canvas", "component": "Manager", "method": "SpeedButton"}])",
+         "'Canvas' has no Manager"},
+        {R"([{"target": "Gone", "component": "Manager", "method": "SpeedButton"}])", "Gone"},
+        {R"(["SpeedButton"])", "expected {"},
+    };
+    for (auto [wiring, message] : cases) {
+        std::string error = Build(wiring);
+        EXPECT_NE(error.find("Main.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("Speed"), std::string::npos) << error;
+        EXPECT_NE(error.find("onClick"), std::string::npos) << error;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
+}  // namespace

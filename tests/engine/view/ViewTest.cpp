@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/view/Particles.h"
+#include "engine/view/Renderers.h"
+#include "engine/view/ViewTypes.h"
+
+namespace {
+
+using engine::Color;
+
+// A content folder in a temporary directory with one material asset.
+class ViewContentTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        engine::RegisterViewTypes();
+        root = std::filesystem::temp_directory_path() /
+               ("ashgrove-view-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "scenes");
+        std::filesystem::create_directories(root / "assets");
+        std::ofstream(root / "scenes/build.json") << R"({"scenes": ["Main"]})";
+        std::ofstream(root / "assets/Roof.json")
+            << R"({"type": "Material", "color": [0.25, 0.5, 0.75, 1], "floats": {"_TexLerp": 0}})";
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    std::string Build(const std::string& text) {
+        std::string error;
+        content = engine::Content::Open(root, error);
+        EXPECT_TRUE(content) << error;
+        scene = &world.CreateScene("Main");
+        content->BuildFromText("Main.json", text, *scene, error);
+        return error;
+    }
+
+    std::filesystem::path root;
+    engine::World world;
+    std::unique_ptr<engine::Content> content;
+    engine::Scene* scene = nullptr;
+};
+
+TEST_F(ViewContentTest, MaterialsReadBackAsFourFloatsAndStayPerObject) {
+    ASSERT_EQ(Build(R"({"objects": [
+        {"name": "House", "components": [{"type": "SkinnedMesh", "mesh": "house",
+            "materials": ["assets/Roof", {"color": "#ff800040", "floats": {"_TexLerp": 1}}],
+            "blendShapeWeights": [100]}]}
+    ]})"),
+              "");
+    auto* house = world.Find("House")->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(house, nullptr);
+    ASSERT_EQ(house->MaterialCount(), 2u);
+    EXPECT_EQ(house->GetColor(0), (Color{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(house->GetColor(1), (Color{1.0f, 128 / 255.0f, 0.0f, 64 / 255.0f}));
+    EXPECT_FLOAT_EQ(house->GetFloat(1, "_TexLerp"), 1.0f);
+
+    // The renderer's copy changes; the shared asset and a copied object do not.
+    auto& copy = world.Instantiate(*world.Find("House"));
+    house->SetFloat(0, "_TexLerp", 0.5f);
+    house->SetColor(0, Color{1, 0, 0, 1});
+    auto* copied = copy.GetComponent<engine::SkinnedMesh>();
+    EXPECT_FLOAT_EQ(copied->GetFloat(0, "_TexLerp"), 0.0f);
+    EXPECT_EQ(copied->GetColor(0), (Color{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_FLOAT_EQ(copied->GetBlendShapeWeight(0), 100.0f);
+    std::string error;
+    auto asset = std::dynamic_pointer_cast<engine::Material>(content->Asset("assets/Roof", error));
+    ASSERT_TRUE(asset) << error;
+    EXPECT_EQ(asset->color, (Color{0.25f, 0.5f, 0.75f, 1.0f}));
+}
+
+TEST_F(ViewContentTest, BadMaterialsNameFileObjectAndField) {
+    struct Case {
+        const char* materials;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"(["assets/Missing"])", "assets/Missing"},
+        {R"([{"colour": [1, 1, 1]}])", "no field 'colour'"},
+        {R"([{"floats": {"_TexLerp": "high"}}])", "_TexLerp"},
+        {R"([7])", "expected a material"},
+    };
+    for (const Case& c : cases) {
+        std::string error = Build(std::string(R"({"objects": [{"name": "Tower", "components": [
+            {"type": "MeshRenderer", "materials": )") +
+                                  c.materials + "}]}]}");
+        EXPECT_NE(error.find("Main.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("Tower"), std::string::npos) << error;
+        EXPECT_NE(error.find("materials"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(MeshRendererTest, MissingSlotIsLoggedNotACrash) {
+    engine::World world;
+    auto& o = world.CreateScene("S").CreateObject("Turret");
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.materials.resize(1);
+    engine::LogCapture log;
+    r.SetColor(3, Color{0, 0, 0, 1});
+    EXPECT_EQ(r.GetColor(3), Color{});
+    EXPECT_EQ(log.Count("'Turret' has no material 3"), 2);
+}
+
+TEST(SkinnedMeshTest, WeightsStayWithinZeroToHundred) {
+    engine::SkinnedMesh mesh;
+    const std::pair<float, float> cases[] = {{50.0f, 50.0f}, {-20.0f, 0.0f}, {130.0f, 100.0f}};
+    for (auto [set, read] : cases) {
+        mesh.SetBlendShapeWeight(0, set);
+        EXPECT_FLOAT_EQ(mesh.GetBlendShapeWeight(0), read) << set;
+    }
+    EXPECT_FLOAT_EQ(mesh.GetBlendShapeWeight(4), 0.0f);
+}
+
+class ParticleTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        object = &world.CreateScene("S").CreateObject("Blood");
+        effect = &object->AddComponent<engine::ParticleEffect>();
+        effect->lifetime = 0.5f;
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world.Frame(1.0 / 60);
+    }
+    engine::World world;
+    engine::SceneObject* object = nullptr;
+    engine::ParticleEffect* effect = nullptr;
+};
+
+TEST_F(ParticleTest, EveryPlayCountsAndABurstEndsAfterItsLifetime) {
+    EXPECT_EQ(effect->PlayCount(), 0);
+    effect->Play();
+    effect->Play();
+    EXPECT_EQ(effect->PlayCount(), 2);
+    EXPECT_TRUE(effect->IsPlaying());
+    Run(0.4);
+    EXPECT_TRUE(effect->IsPlaying());
+    EXPECT_NEAR(effect->Age(), 0.4f, 1e-4f);
+    Run(0.2);
+    EXPECT_FALSE(effect->IsPlaying());
+    unsigned seed = effect->Seed();
+    effect->Play();
+    EXPECT_NE(effect->Seed(), seed);
+    EXPECT_EQ(effect->Age(), 0.0f);
+}
+
+TEST_F(ParticleTest, LoopsUntilStoppedAndDeactivationStops) {
+    effect->loop = true;
+    effect->Play();
+    Run(2.0);
+    EXPECT_TRUE(effect->IsPlaying());
+    effect->Stop();
+    EXPECT_FALSE(effect->IsPlaying());
+    effect->Play();
+    object->SetActive(false);
+    EXPECT_FALSE(effect->IsPlaying());
+    EXPECT_EQ(effect->PlayCount(), 2);
+}
+
+TEST_F(ParticleTest, PlayOnActivateCountsEachActivation) {
+    effect->playOnActivate = true;
+    object->SetActive(false);
+    int before = effect->PlayCount();
+    object->SetActive(true);
+    object->SetActive(false);
+    object->SetActive(true);
+    EXPECT_EQ(effect->PlayCount(), before + 2);
+}
+
+}  // namespace
