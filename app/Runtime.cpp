@@ -4,11 +4,16 @@
 
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
+#include "engine/view/ViewTypes.h"
 #include "game/ashgrove/AshgroveCoreTypes.h"
 
 namespace ashgrove {
 
 void RegisterAllTypes() {
+    engine::RegisterViewTypes();
+    engine::RegisterUiTypes();
     game::RegisterAshgroveCoreTypes();
 }
 
@@ -36,6 +41,7 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeSettings& settings, std::s
     runtime->_world = std::make_unique<engine::World>();
     auto& world = *runtime->_world;
     world.AddSystem<engine::Input>();
+    world.AddSystem<engine::UiSystem>(world);
     runtime->_content = content.get();
     world.SetSceneSource(std::move(content));
     return runtime;
