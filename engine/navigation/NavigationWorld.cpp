@@ -4,11 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/navigation/FlowField.h"
 #include "engine/navigation/NavAgent.h"
+#include "engine/navigation/StaticGeometry.h"
 
 namespace engine {
 
@@ -22,6 +24,8 @@ constexpr float kTurnMinSpeed = 0.05f;
 constexpr float kMinHashCell = 1.0f;
 // An arrived agent pushed this much further from its goal walks back.
 constexpr float kArrivalSlack = 0.3f;
+// Open ground around obstacles of scenes that have no ground collider.
+constexpr float kOpenGroundMargin = 50.0f;
 
 template <class V>
 void SwapRemove(V& v, std::size_t i) {
@@ -152,8 +156,25 @@ void NavigationWorld::SetArea(NavAreaDesc desc) {
 }
 
 void NavigationWorld::Rebuild() {
-    if (_area) {
-        _grid.Build(*_area);
+    StaticGeometry scene =
+        CollectStaticGeometry(_world, _settings.stepHeight, _settings.agentHeight);
+    NavAreaDesc desc = _area.value_or(NavAreaDesc{});
+    bool bounded = _area.has_value();
+    if (!bounded && !scene.ground.empty()) {
+        desc.min = scene.min, desc.max = scene.max;
+        bounded = true;
+    } else if (!bounded && !scene.obstacles.empty()) {
+        // Obstacles but no ground to stand on: open ground around them.
+        desc.min = scene.min - Vec2(kOpenGroundMargin),
+        desc.max = scene.max + Vec2(kOpenGroundMargin);
+        bounded = true;
+        Log::Info("navigation: the scenes have no static ground collider; agents walk up to " +
+                  std::to_string(static_cast<int>(kOpenGroundMargin)) + " m around the obstacles");
+    }
+    desc.ground.insert(desc.ground.end(), scene.ground.begin(), scene.ground.end());
+    desc.obstacles.insert(desc.obstacles.end(), scene.obstacles.begin(), scene.obstacles.end());
+    if (bounded) {
+        _grid.Build(desc);
     } else {
         _grid.Clear();
     }

@@ -27,6 +27,10 @@ struct NavSettings {
     float separationWeight = 1.5f;
     // Sideways nudge when neighbours push straight against the goal (breaks head-on stalls).
     float stepAsideWeight = 0.35f;
+    // Scene solids whose top lies within this of the ground's are ground; taller ones up to
+    // the agents' height are obstacles.
+    float stepHeight = 0.4f;
+    float agentHeight = 2.0f;
 };
 
 class NavigationWorld final : public System {
@@ -36,9 +40,11 @@ class NavigationWorld final : public System {
     ~NavigationWorld() override;
     static NavigationWorld* Of(World& world);
 
-    // The level's bounds and any obstacles given in code; scene obstacles are added to them.
+    // The level's bounds and any obstacles given in code; the loaded scenes' static solid
+    // colliders join them (ground pieces and obstacles). Without it the bounds are the ground's.
     void SetArea(NavAreaDesc desc);
-    // Builds the walkable area again from the given area and every loaded scene.
+    // Builds the walkable area again from the given area and every loaded scene (after static
+    // geometry changed; scene loads do it themselves).
     void Rebuild();
     const WalkableGrid& Area() const { return _grid; }
     const NavSettings& GetSettings() const { return _settings; }

@@ -10,10 +10,25 @@ namespace {
 // Cells wider than this many cells per side are refused: a level of 2 km at 0.5 m.
 constexpr int kMaxSide = 4096;
 
+// A footprint grown (or shrunk, for ground) by a margin, tested at cell centres.
 struct Footprint {
-    Vec2 center;
-    Vec2 axisX;  // the box's own x axis on the ground
-    Vec2 half;   // inflated half extents (or radius in x)
+    Footprint(const NavObstacle& o, float margin) : center(o.center) {
+        circle = o.shape == NavObstacle::Shape::Circle;
+        float yaw = o.yawDegrees * math::kDeg2Rad;
+        // A turn by yaw about the vertical axis takes local x to (cos, -sin) on (x, z).
+        axisX = Vec2(std::cos(yaw), -std::sin(yaw));
+        axisZ = Vec2(-axisX.y, axisX.x);
+        half = circle ? Vec2(std::abs(o.halfSize.x) + margin) : glm::abs(o.halfSize) + Vec2(margin);
+        reach = circle ? half.x : glm::length(half);
+    }
+    bool Contains(Vec2 p) const {
+        Vec2 d = p - center;
+        if (half.x < 0.0f || half.y < 0.0f) return false;
+        if (circle) return glm::dot(d, d) <= half.x * half.x;
+        return std::abs(glm::dot(d, axisX)) <= half.x && std::abs(glm::dot(d, axisZ)) <= half.y;
+    }
+    Vec2 center, axisX, axisZ, half;
+    float reach;
     bool circle;
 };
 
@@ -39,53 +54,35 @@ void WalkableGrid::Build(const NavAreaDesc& desc) {
     _height = std::min(height, kMaxSide);
     const float r = std::max(desc.agentRadius, 0.0f);
 
+    // Cells covering this footprint (its bounding square), each set to `value` where it holds.
+    auto paint = [&](const Footprint& f, std::uint8_t value) {
+        auto column = [&](float x) {
+            return static_cast<int>(std::floor((x - _origin.x) * _inverseCell));
+        };
+        auto row = [&](float z) {
+            return static_cast<int>(std::floor((z - _origin.y) * _inverseCell));
+        };
+        int x0 = std::max(0, column(f.center.x - f.reach)),
+            x1 = std::min(_width - 1, column(f.center.x + f.reach));
+        int z0 = std::max(0, row(f.center.y - f.reach)),
+            z1 = std::min(_height - 1, row(f.center.y + f.reach));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                if (f.Contains(CellCenter(z * _width + x))) _walkable[z * _width + x] = value;
+    };
+
+    // Ground first (all of the bounds when no pieces are given), kept the radius from its edges.
+    _walkable.assign(static_cast<std::size_t>(_width) * _height, desc.ground.empty() ? 1 : 0);
+    for (const NavObstacle& g : desc.ground) paint(Footprint(g, -r), 1);
     // Bounds: a cell centre keeps the radius from the edge of the level.
-    _walkable.assign(static_cast<std::size_t>(_width) * _height, 0);
     Vec2 lo = _origin + Vec2(r), hi = _origin + size - Vec2(r);
     for (int z = 0; z < _height; ++z) {
-        float cz = _origin.y + (z + 0.5f) * _cellSize;
-        if (cz < lo.y || cz > hi.y) continue;
         for (int x = 0; x < _width; ++x) {
-            float cx = _origin.x + (x + 0.5f) * _cellSize;
-            _walkable[z * _width + x] = (cx >= lo.x && cx <= hi.x) ? 1 : 0;
+            Vec2 c = CellCenter(z * _width + x);
+            if (c.x < lo.x || c.x > hi.x || c.y < lo.y || c.y > hi.y) _walkable[z * _width + x] = 0;
         }
     }
-
-    // Obstacles, each rasterised over its own bounding square only.
-    for (const NavObstacle& o : desc.obstacles) {
-        Footprint f;
-        f.center = o.center;
-        f.circle = o.shape == NavObstacle::Shape::Circle;
-        float yaw = o.yawDegrees * math::kDeg2Rad;
-        // A turn by yaw about the vertical axis takes local x to (cos, -sin) on (x, z).
-        f.axisX = Vec2(std::cos(yaw), -std::sin(yaw));
-        f.half = f.circle ? Vec2(std::abs(o.halfSize.x) + r) : glm::abs(o.halfSize) + Vec2(r);
-        float reach = f.circle ? f.half.x : glm::length(f.half);
-        int x0 = std::max(
-            0, static_cast<int>(std::floor((f.center.x - reach - _origin.x) * _inverseCell)));
-        int x1 =
-            std::min(_width - 1,
-                     static_cast<int>(std::floor((f.center.x + reach - _origin.x) * _inverseCell)));
-        int z0 = std::max(
-            0, static_cast<int>(std::floor((f.center.y - reach - _origin.y) * _inverseCell)));
-        int z1 =
-            std::min(_height - 1,
-                     static_cast<int>(std::floor((f.center.y + reach - _origin.y) * _inverseCell)));
-        Vec2 axisZ(-f.axisX.y, f.axisX.x);
-        for (int z = z0; z <= z1; ++z) {
-            for (int x = x0; x <= x1; ++x) {
-                Vec2 d = CellCenter(z * _width + x) - f.center;
-                bool inside;
-                if (f.circle) {
-                    inside = glm::dot(d, d) <= f.half.x * f.half.x;
-                } else {
-                    inside = std::abs(glm::dot(d, f.axisX)) <= f.half.x &&
-                             std::abs(glm::dot(d, axisZ)) <= f.half.y;
-                }
-                if (inside) _walkable[z * _width + x] = 0;
-            }
-        }
-    }
+    for (const NavObstacle& o : desc.obstacles) paint(Footprint(o, r), 0);
 
     // Nearest walkable cell of every cell: two sweeps that carry each neighbour's nearest
     // source along and keep the closer one.

@@ -23,8 +23,10 @@ struct NavAreaDesc {
     Vec2 min{-50.0f};  // level bounds on x, z
     Vec2 max{50.0f};
     float cellSize = 0.5f;
-    // How far cell centres stay from obstacles and the bounds.
+    // How far cell centres stay from obstacles, the bounds and the ground's edges.
     float agentRadius = 0.4f;
+    // Pieces of ground to stand on; none means the whole of the bounds.
+    std::vector<NavObstacle> ground;
     std::vector<NavObstacle> obstacles;
 };
 

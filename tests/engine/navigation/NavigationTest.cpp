@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavigationWorld.h"
+#include "engine/physics/Collider.h"
 
 namespace {
 
@@ -230,6 +231,56 @@ TEST_F(NavigationTest, TargetInsideObstacleLeavesAgentsAtNearestWalkableCellWith
         EXPECT_LT(travel[i], 0.02f) << "agent " << i;
         EXPECT_LT(glm::length(agents[i]->Velocity()), 0.05f) << "agent " << i;
     }
+}
+
+// A level with a ground box, a house turned by 30 degrees, a low kerb, a trigger volume and a
+// box that is not static; only the house blocks.
+class BoxLevel final : public engine::SceneSource {
+  public:
+    int SceneCount() const override { return 1; }
+    std::string SceneName(int) const override { return "level"; }
+    bool Build(int, engine::Scene& scene, std::string&) override {
+        auto box = [&](const char* name, Vec3 at, Vec3 size, float yaw, bool isStatic,
+                       bool trigger) {
+            auto& o = scene.CreateObject(name);
+            o.SetStatic(isStatic);
+            o.GetTransform().SetPosition(at);
+            o.GetTransform().SetRotation(engine::math::Euler(0.0f, yaw, 0.0f));
+            auto& c = o.AddComponent<engine::Collider>();
+            c.shape = engine::ColliderShape::Box;
+            c.size = size;
+            c.trigger = trigger;
+        };
+        box("Ground", {0.0f, -0.5f, 0.0f}, {30.0f, 1.0f, 20.0f}, 0.0f, true, false);
+        box("House", {5.0f, 2.0f, 0.0f}, {6.0f, 4.0f, 3.0f}, 30.0f, true, false);
+        box("Kerb", {-5.0f, 0.1f, 5.0f}, {2.0f, 0.2f, 2.0f}, 0.0f, true, false);
+        box("Zone", {-5.0f, 1.0f, -5.0f}, {3.0f, 2.0f, 3.0f}, 0.0f, true, true);
+        box("Crate", {-8.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 2.0f}, 0.0f, false, false);
+        return true;
+    }
+};
+
+TEST(NavigationSceneTest, WalkableAreaComesFromTheStaticSolidCollidersOfALoadedScene) {
+    engine::World world;
+    auto& nav = world.AddSystem<engine::NavigationWorld>(world);
+    world.SetSceneSource(std::make_unique<BoxLevel>());
+    world.LoadScene(0, engine::LoadMode::Single);
+    ASSERT_TRUE(world.ProcessLoads());
+    const engine::WalkableGrid& area = nav.Area();
+    ASSERT_FALSE(area.Empty());
+    struct Probe {
+        Vec2 at;
+        bool walkable;
+    };
+    const Probe probes[] = {
+        // The turned house's long axis runs toward +x, -z: blocked on that side, free mirrored.
+        {{0.0f, 0.0f}, true},   {{5.0f, 0.0f}, false},  {{7.75f, -1.75f}, false},
+        {{7.75f, 1.75f}, true}, {{-5.0f, 5.0f}, true},  {{-5.0f, -5.0f}, true},  // kerb, zone
+        {{-8.0f, 0.0f}, true},  {{14.9f, 0.0f}, false}, {{16.0f, 0.0f}, false},  // crate, edge
+        {{0.0f, 9.9f}, false},  {{0.0f, 9.0f}, true},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(area.IsWalkableAt(p.at.x, p.at.y), p.walkable) << p.at.x << ", " << p.at.y;
 }
 
 }  // namespace
