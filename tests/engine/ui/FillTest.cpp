@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/UiTweens.h"
 
 namespace {
 
@@ -89,6 +91,35 @@ TEST(FillTest, RadialFillSweepsFromItsOriginAroundTheCentre) {
     auto fan = image.FillShape(kRect);
     EXPECT_NEAR(fan.back().x, 200 + 100 * std::tan(36 * engine::math::kDeg2Rad), 1e-3f);
     EXPECT_NEAR(fan.back().y, 200, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiTweenTest, FillAndColourTweensAndTheirEndWithTheImage) {
+    engine::World world;
+    auto& o = world.CreateScene("S").CreateObject("Wave");
+    auto& image = o.AddComponent<engine::Image>();
+    image.SetFillAmount(0.2f);
+    engine::TweenFill(image, 1.0f, 0.1f).SetEase(engine::Ease::OutBack);
+    engine::TweenColor(image, engine::Color{1, 0, 0, 1}, 0.1f).From(engine::Color{0, 1, 0, 1});
+    EXPECT_EQ(image.color, (engine::Color{0, 1, 0, 1}));
+    float highest = 0.0f;
+    for (int i = 0; i < 6; ++i) {
+        world.Frame(1.0 / 60);
+        highest = std::max(highest, image.fillAmount);
+    }
+    EXPECT_FLOAT_EQ(image.FillAmount(), 1.0f);
+    EXPECT_LE(highest, 1.0f);  // the overshoot of the easing is clamped
+    EXPECT_EQ(image.color, (engine::Color{1, 0, 0, 1}));
+
+    auto& label = o.AddComponent<engine::Text>();
+    auto t = engine::TweenColor(label, engine::Color{0, 0, 1, 1}, 1.0f);
+    world.Destroy(o);
+    world.Frame(1.0 / 60);
+    world.Frame(1.0 / 60);
+    EXPECT_FALSE(t.IsActive());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/view/Particles.h"
 #include "engine/view/Renderers.h"
+#include "engine/view/ViewTweens.h"
 #include "engine/view/ViewTypes.h"
 
 namespace {
@@ -170,6 +171,34 @@ TEST_F(ParticleTest, PlayOnActivateCountsEachActivation) {
     object->SetActive(false);
     object->SetActive(true);
     EXPECT_EQ(effect->PlayCount(), before + 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewTweenTest, MaterialColourAndFloatTweensReachTheirTargets) {
+    engine::World world;
+    auto& o = world.CreateScene("S").CreateObject("Turret");
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.materials.resize(2);
+    r.SetColor(1, Color{0.25f, 0.25f, 0.25f, 1});
+    engine::TweenMaterialColor(r, 1, Color{1, 0, 0, 1}, 0.3f).SetEase(engine::Ease::Linear);
+    engine::TweenMaterialFloat(r, 0, "_TexLerp", 1.0f, 0.3f).SetEase(engine::Ease::Linear);
+    for (int i = 0; i < 9; ++i) world.Frame(1.0 / 60);
+    EXPECT_NEAR(r.GetColor(1).r, 0.625f, 1e-3f);
+    EXPECT_NEAR(r.GetFloat(0, "_TexLerp"), 0.5f, 1e-3f);
+    for (int i = 0; i < 12; ++i) world.Frame(1.0 / 60);
+    EXPECT_EQ(r.GetColor(1), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(r.GetColor(0), Color{});
+    EXPECT_FLOAT_EQ(r.GetFloat(0, "_TexLerp"), 1.0f);
+
+    engine::LogCapture log;
+    EXPECT_FALSE(engine::TweenMaterialColor(r, 5, Color{}, 1.0f).IsActive());
+    EXPECT_TRUE(log.Contains("has no material 5"));
+    auto t = engine::TweenMaterialColor(r, 0, Color{0, 0, 0, 1}, 1.0f);
+    EXPECT_EQ(engine::TweenSystem::Of(world).KillTarget(r), 1);
+    EXPECT_FALSE(t.IsActive());
 }
 
 }  // namespace
