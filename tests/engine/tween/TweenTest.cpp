@@ -62,6 +62,21 @@ TEST_F(TweenFixture, FiniteBackAndForthEndsAtItsStart) {
     EXPECT_FLOAT_EQ(o.GetTransform().LocalScale().x, 1.0f);
 }
 
+TEST_F(TweenFixture, RestartLoopsRunFromTheStartEachTimeAndEndAtTheEnd) {
+    auto& o = Make("o");
+    int completed = 0;
+    tweens.MoveY(o.GetTransform(), 4.0f, 1.0f).SetEase(Ease::Linear).SetLoops(3).OnComplete([&] {
+        ++completed;
+    });
+    Run(90);
+    EXPECT_NEAR(o.GetTransform().Position().y, 2.0f, 2e-3f);
+    Run(60);
+    EXPECT_NEAR(o.GetTransform().Position().y, 2.0f, 2e-3f);
+    Run(31);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FLOAT_EQ(o.GetTransform().Position().y, 4.0f);
+}
+
 TEST_F(TweenFixture, UnscaledTweenAdvancesAtTimeScaleZeroWhileScaledOneStands) {
     auto& a = Make("a");
     auto& b = Make("b");
