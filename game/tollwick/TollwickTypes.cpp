@@ -1,6 +1,7 @@
 #include "game/tollwick/TollwickTypes.h"
 
 #include "engine/core/Fields.h"
+#include "engine/ui/Button.h"
 #include "game/tollwick/manager/UIManager.h"
 #include "game/tollwick/panel/PanelBase.h"
 #include "game/tollwick/scene/LoadScene.h"
@@ -19,6 +20,10 @@ void RegisterTollwickTypes() {
         .Field("startPanel", &UIManager::startPanel)
         .Field("gamePanel", &UIManager::gamePanel)
         .Field("UpgradePanel", &UIManager::UpgradePanel);
+    engine::RegisterButtonAction<UIManager>("RestartButton", &UIManager::RestartButton);
+    engine::RegisterButtonAction<UIManager>("SpeedButton", &UIManager::SpeedButton);
+    engine::RegisterButtonAction<UIManager>("FireRateButton", &UIManager::FireRateButton);
+    engine::RegisterButtonAction<UIManager>("BulletPowerButton", &UIManager::BulletPowerButton);
     engine::RegisterType<LoadScene>("LoadScene");
     engine::RegisterType<SplashScene>("SplashScene");
     engine::RegisterType<SocialAnalyticsScript>("SocialAnalyticsScript");

@@ -5,6 +5,9 @@
 #include "GameCoreFixture.h"
 #include "engine/assets/Content.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiTypes.h"
+#include "engine/view/ViewTypes.h"
 #include "game/ashgrove/AshgroveCoreTypes.h"
 #include "game/ashgrove/manager/DataManager.h"
 #include "game/ashgrove/manager/Pool.h"
@@ -15,6 +18,8 @@ namespace {
 
 // The shipped build order: splash, base, then the first level on top of the base.
 TEST_F(GameCoreTest, TheContentRunsTheWholeStartSequence) {
+    engine::RegisterViewTypes();
+    engine::RegisterUiTypes();
     game::RegisterAshgroveCoreTypes();
     const char* root = std::getenv("ASHGROVE_CONTENT");
     ASSERT_NE(root, nullptr);
@@ -40,6 +45,16 @@ TEST_F(GameCoreTest, TheContentRunsTheWholeStartSequence) {
     ASSERT_NE(game::UIManager::Instance(), nullptr);
     EXPECT_EQ(game::UIManager::Instance()->UpgradePanel.Get(),
               world.Scenes()[1]->FindPath("Canvas/UpgradePanel"));
+
+    // The upgrade panel's buttons are wired to the manager.
+    game::UIManager::OnUpgradePanelOpen.Raise();
+    engine::SceneObject* panel = game::UIManager::Instance()->UpgradePanel.Get();
+    ASSERT_TRUE(panel->ActiveSelf());
+    panel->FindChild("FireRateButton")->GetComponent<engine::Button>()->Click();
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(services.RecordedHaptics().Played(),
+              (std::vector<engine::HapticPreset>{engine::HapticPreset::Success,
+                                                 engine::HapticPreset::SoftImpact}));
 }
 
 }  // namespace
