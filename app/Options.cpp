@@ -34,7 +34,9 @@ std::string HelpText() {
            "  --seed N           seed of the game's random source (default 1)\n"
            "  --data-dir DIR     where the save and the event log live\n"
            "                     (default $XDG_DATA_HOME/ashgrove or ~/.local/share/ashgrove)\n"
-           "  --content DIR      play another content folder (default: the game's content/)\n";
+           "  --content DIR      play another content folder (default: the game's content/)\n"
+           "  --level N          start from level N (sets the saved level before the first "
+           "scene)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -74,6 +76,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--data-dir") {
             if (!value(a, o.dataDir)) return result;
+        } else if (a == "--level") {
+            if (!value(a, v)) return result;
+            std::uint64_t level = 0;
+            if (!ToUnsigned(v, level) || level < 1 || level > 1000000) {
+                result.error = "--level needs a level number from 1, not '" + v + "'";
+                return result;
+            }
+            o.level = static_cast<int>(level);
         } else if (a == "--content") {
             if (!value(a, o.contentDir)) return result;
         } else {

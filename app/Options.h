@@ -15,6 +15,7 @@ struct Options {
     std::uint64_t seed = 1;
     std::string dataDir;
     std::string contentDir;
+    int level = 0;  // > 0: start from this level (the saved number becomes level + 1)
     std::vector<std::string> saveCommand;  // "save dump", "save get KEY", ...
 };
 

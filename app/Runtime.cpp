@@ -2,8 +2,16 @@
 
 #include <unistd.h>
 
+#include "engine/animation/AnimationTypes.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/navigation/NavigationTypes.h"
+#include "engine/navigation/NavigationWorld.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/services/DesktopServices.h"
+#include "engine/services/SqliteSaveStore.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/view/ViewTypes.h"
@@ -12,6 +20,9 @@
 namespace ashgrove {
 
 void RegisterAllTypes() {
+    engine::RegisterPhysicsTypes();
+    engine::RegisterNavigationTypes();
+    engine::RegisterAnimationTypes();
     engine::RegisterViewTypes();
     engine::RegisterUiTypes();
     game::RegisterAshgroveCoreTypes();
@@ -40,8 +51,15 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeSettings& settings, std::s
     engine::Random::Seed(settings.seed);
     runtime->_world = std::make_unique<engine::World>();
     auto& world = *runtime->_world;
+    // Order matters within a frame: input before the UI that routes it; in the physics step,
+    // navigation moves agents before physics integrates bodies and reports contacts.
     world.AddSystem<engine::Input>();
     world.AddSystem<engine::UiSystem>(world);
+    auto dataDir = settings.dataDir.empty() ? engine::DefaultDataDir() : settings.dataDir;
+    runtime->_services = &world.AddSystemAs<engine::Services, engine::DesktopServices>(dataDir);
+    world.AddSystem<engine::NavigationWorld>(world);
+    world.AddSystem<engine::PhysicsWorld>(world);
+    engine::TweenSystem::Of(world);
     runtime->_content = content.get();
     world.SetSceneSource(std::move(content));
     return runtime;

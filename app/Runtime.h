@@ -9,6 +9,7 @@
 
 #include "engine/assets/Content.h"
 #include "engine/core/World.h"
+#include "engine/services/DesktopServices.h"
 
 namespace ashgrove {
 
@@ -25,6 +26,7 @@ class Runtime {
 
     engine::World& World() { return *_world; }
     engine::Content& Content() { return *_content; }
+    engine::DesktopServices& Services() { return *_services; }
     // Loads scene 0 and carries out the loads it requests.
     bool Start(std::string& error);
 
@@ -32,6 +34,7 @@ class Runtime {
     Runtime() = default;
     std::unique_ptr<engine::World> _world;
     engine::Content* _content = nullptr;
+    engine::DesktopServices* _services = nullptr;
 };
 
 void RegisterAllTypes();

@@ -10,6 +10,9 @@
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/services/SaveCommand.h"
+#include "engine/services/SqliteSaveStore.h"
+#include "game/ashgrove/data/SaveKeys.h"
 
 namespace {
 
@@ -46,6 +49,18 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!options.saveCommand.empty()) {
+        std::vector<std::string> words(options.saveCommand.begin() + 1, options.saveCommand.end());
+        auto keyTypes = [](std::string_view key) -> std::optional<engine::SaveType> {
+            const auto* info = game::SaveKeys::Find(key);
+            if (!info) return std::nullopt;
+            return info->type;
+        };
+        auto dataDir = options.dataDir.empty() ? engine::DefaultDataDir()
+                                               : std::filesystem::path(options.dataDir);
+        return engine::RunSaveCommand(words, dataDir, keyTypes, std::cout, std::cerr);
+    }
+
     ashgrove::RuntimeSettings settings;
     settings.contentDir = options.contentDir.empty() ? ashgrove::DefaultContentDir()
                                                      : std::filesystem::path(options.contentDir);
@@ -56,6 +71,9 @@ int main(int argc, char** argv) {
     if (!runtime) {
         std::fprintf(stderr, "ashgrove: the content could not be loaded: %s\n", error.c_str());
         return 1;
+    }
+    if (options.level > 0) {
+        runtime->Services().Save().SetInt(game::SaveKeys::Level, options.level + 1);
     }
     if (!options.headless) {
         std::fprintf(stderr, "ashgrove: this build has no window driver; running headless.\n");

@@ -64,3 +64,34 @@ TEST(CommandLineTest, BrokenContentPrintsTheLoadErrorAndExitsWithOne) {
 }
 
 }  // namespace
+
+namespace {
+
+int CountLines(const std::filesystem::path& file, const std::string& needle) {
+    std::ifstream in(file);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.find(needle) != std::string::npos;
+    return n;
+}
+
+TEST(CommandLineTest, AFreshRunSavesTheFirstLevelAndReportsItsStart) {
+    auto data = TempDir("fresh");
+    ASSERT_EQ(Execute("--headless --seconds 5 --data-dir " + data.string()).code, 0);
+    Outcome dump = Execute("save dump --data-dir " + data.string());
+    EXPECT_EQ(dump.code, 0);
+    EXPECT_NE(dump.out.find("\"KEY_LEVEL\": {\n    \"type\": \"int\",\n    \"value\": 2"),
+              std::string::npos)
+        << dump.out;
+    EXPECT_EQ(CountLines(data / "analytics.jsonl", "\"status\":\"Start\",\"level\":\"1\""), 1);
+}
+
+TEST(CommandLineTest, LevelFlagStartsFromThatLevel) {
+    auto data = TempDir("level");
+    ASSERT_EQ(Execute("--headless --seconds 1 --level 4 --data-dir " + data.string()).code, 0);
+    Outcome get = Execute("save get KEY_LEVEL --data-dir " + data.string());
+    EXPECT_EQ(get.out, "5\n");
+    EXPECT_EQ(CountLines(data / "analytics.jsonl", "\"status\":\"Start\",\"level\":\"4\""), 1);
+    EXPECT_EQ(Execute("--level 0").code, 2);
+}
+
+}  // namespace
