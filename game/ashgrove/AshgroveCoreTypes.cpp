@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "game/ashgrove/manager/DataManager.h"
 #include "game/ashgrove/manager/Pool.h"
+#include "game/ashgrove/player/PlayerTypes.h"
 #include "game/tollwick/TollwickTypes.h"
 
 namespace game {
@@ -14,6 +15,7 @@ void RegisterAshgroveCoreTypes() {
         .Field("pooledAmount", &Pool::pooledAmount)
         .Field("prefabs", &Pool::prefabs);
     engine::RegisterType<DataManager>("DataManager");
+    RegisterPlayerTypes();
 }
 
 }  // namespace game

@@ -1,0 +1,56 @@
+#include "game/ashgrove/player/PlayerHealth.h"
+
+#include <algorithm>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiTweens.h"
+#include "engine/view/Camera.h"
+#include "engine/view/Particles.h"
+#include "game/tollwick/manager/UIManager.h"
+
+namespace game {
+
+engine::Animator* PlayerHealth::CharacterAnimator() const {
+    if (characterAnimator) return characterAnimator.Get();
+    return GetComponentInChildren<engine::Animator>();
+}
+
+engine::Camera* PlayerHealth::MainCamera() const {
+    if (_mainCamera) return _mainCamera.Get();
+    return engine::Camera::Main(GetWorld());
+}
+
+void PlayerHealth::SetHealth(std::int32_t value) {
+    engine::Image* bar = zombieHealthBar.Get();
+    if (_health >= 1) {
+        _health = value;
+        if (bloodParticle) bloodParticle->Play();
+        if (bar) {
+            float fill = std::clamp(static_cast<float>(_health) / kMaxHealth, 0.0f, 1.0f);
+            engine::TweenFill(*bar, fill, kBarSeconds);
+        }
+        return;
+    }
+    if (bar && bar->Object().Parent()) bar->Object().Parent()->SetActive(false);
+    if (!_deadCoroutine) _deadCoroutine = StartRoutine(PlayerDead());
+}
+
+void PlayerHealth::OnFrame() {
+    engine::Camera* camera = MainCamera();
+    engine::SceneObject* holder = zombieHealthBar ? zombieHealthBar->Object().Parent() : nullptr;
+    if (camera && holder) holder->GetTransform().LookAt(camera->GetTransform().Position());
+}
+
+engine::Routine PlayerHealth::PlayerDead() {
+    co_await engine::NextFrame{};
+    if (auto* animator = CharacterAnimator()) animator->SetTrigger("Dead");
+    if (auto* services = engine::Services::Of(GetWorld()))
+        services->GetHaptics().Play(engine::HapticPreset::Warning);
+    if (auto* ui = UIManager::Instance()) ui->GameLose();
+}
+
+}  // namespace game
