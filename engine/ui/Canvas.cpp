@@ -52,11 +52,11 @@ Vec3 Canvas::CanvasToWorld(Vec2 point) const {
         Vec3(point.x - size.x * 0.5f, size.y * 0.5f - point.y, 0.0f));
 }
 
-std::vector<Canvas*> Canvas::Active(World& world) {
+std::vector<Canvas*> Canvas::Active(World& world, CanvasMode mode) {
     std::vector<Canvas*> out;
     for (auto& ref : Canvases().Items()) {
         Canvas* c = ref.Get();
-        if (c && c->IsActive() && &c->GetWorld() == &world) out.push_back(c);
+        if (c && c->IsActive() && c->mode == mode && &c->GetWorld() == &world) out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(),
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });

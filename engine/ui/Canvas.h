@@ -39,8 +39,8 @@ class Canvas : public Component {
     // A point of a world canvas (canvas units, y downward, origin top-left) in the world.
     Vec3 CanvasToWorld(Vec2 point) const;
 
-    // Active canvases of a world, lowest sort order first (ties: activation order).
-    static std::vector<Canvas*> Active(World& world);
+    // Active canvases of a world in one mode, lowest sort order first (ties: activation order).
+    static std::vector<Canvas*> Active(World& world, CanvasMode mode);
     // Active objects of this canvas's tree in draw order: parents before children, later
     // siblings after (on top). Canvases below this one are trees of their own and skipped.
     void VisitInDrawOrder(const std::function<void(SceneObject&)>& visit) const;

@@ -61,6 +61,7 @@ enum class TextAlign {
 
 class Text : public Graphic {
   public:
+    // A label lets the pointer through unless asked to catch it.
     Text() { raycastTarget = false; }
 
     std::string text;

@@ -36,10 +36,9 @@ UiSystem* UiSystem::Of(World& world) {
 }
 
 SceneObject* UiSystem::HitTest(Vec2 screen) const {
-    auto canvases = Canvas::Active(_world);
+    auto canvases = Canvas::Active(_world, CanvasMode::Screen);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* canvas = *it;
-        if (canvas->mode != CanvasMode::Screen) continue;
         SceneObject* top = nullptr;
         canvas->VisitInDrawOrder([&](SceneObject& o) {
             if (CatchesPointer(o) && ui::ScreenRect(o).Contains(screen)) top = &o;
@@ -103,10 +102,13 @@ void UiSystem::BeginFrame() {
             if (t.id == entry.first) return false;
         return true;
     });
+}
 
-    PointerTarget* over =
-        input->PrimaryHeld() || input->PrimaryUp() ? TargetAt(input->PrimaryPosition()) : nullptr;
-    _overUi = over && over->TakesPress();
+bool UiSystem::PointerOverUi() const {
+    Input* input = Input::Of(_world);
+    if (!input || !(input->PrimaryHeld() || input->PrimaryUp())) return false;
+    PointerTarget* over = TargetAt(input->PrimaryPosition());
+    return over && over->TakesPress();
 }
 
 }  // namespace engine

@@ -49,8 +49,8 @@ class UiSystem final : public System {
     // The widget that a press at a screen point would go to; nullptr when none.
     PointerTarget* TargetAt(Vec2 screen) const;
 
-    // The primary pointer is over a widget that takes presses (a button).
-    bool PointerOverUi() const { return _overUi; }
+    // The primary pointer, held or just lifted, is over a widget that takes presses (a button).
+    bool PointerOverUi() const;
     // The primary pointer went down this frame on a widget that takes presses.
     bool PressConsumed() const { return _pressConsumed; }
     // The primary pointer went down this frame and no widget took the press: the press
@@ -67,7 +67,6 @@ class UiSystem final : public System {
 
     World& _world;
     std::map<int, Capture> _captures;
-    bool _overUi = false;
     bool _pressConsumed = false;
     bool _freePress = false;
 };

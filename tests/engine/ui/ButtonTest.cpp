@@ -5,6 +5,7 @@
 #include "engine/assets/Content.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiTypes.h"
 
@@ -113,7 +114,7 @@ struct Manager : engine::Component {
     void SpeedButton() { ++speed; }
 };
 
-class WiredButtonTest : public testing::Test {
+class UiSceneTest : public testing::Test {
   protected:
     void SetUp() override {
         engine::RegisterUiTypes();
@@ -127,19 +128,20 @@ class WiredButtonTest : public testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(root); }
 
-    std::string Build(const std::string& onClick) {
+    std::string Build(const std::string& text) {
         std::string error;
         content = engine::Content::Open(root, error);
         EXPECT_TRUE(content) << error;
-        content->BuildFromText("Main.json",
-                               R"({"objects": [
+        content->BuildFromText("Main.json", text, world.CreateScene("Main"), error);
+        return error;
+    }
+    std::string BuildButton(const std::string& onClick) {
+        return Build(R"({"objects": [
             {"name": "UIManager", "components": [{"type": "Manager"}]},
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
                 {"name": "Speed", "components": [{"type": "UiRect"}, {"type": "Image"},
                     {"type": "Button", "onClick": )" +
-                                   onClick + "}]}]}]}",
-                               world.CreateScene("Main"), error);
-        return error;
+                     onClick + "}]}]}]}");
     }
 
     std::filesystem::path root;
@@ -147,9 +149,10 @@ class WiredButtonTest : public testing::Test {
     std::unique_ptr<engine::Content> content;
 };
 
-TEST_F(WiredButtonTest, SceneFileWiresAClickToARegisteredAction) {
-    ASSERT_EQ(
-        Build(R"([{"target": "UIManager", "component": "Manager", "method": "SpeedButton"}])"), "");
+TEST_F(UiSceneTest, SceneFileWiresAClickToARegisteredAction) {
+    ASSERT_EQ(BuildButton(
+                  R"([{"target": "UIManager", "component": "Manager", "method": "SpeedButton"}])"),
+              "");
     auto* button = world.Find("Canvas/Speed")->GetComponent<engine::Button>();
     int listened = 0;
     button->AddListener([&] { ++listened; });
@@ -159,7 +162,7 @@ TEST_F(WiredButtonTest, SceneFileWiresAClickToARegisteredAction) {
     EXPECT_EQ(listened, 2);
 }
 
-TEST_F(WiredButtonTest, BadWiringIsALoadErrorNamingTheField) {
+TEST_F(UiSceneTest, BadWiringIsALoadErrorNamingTheField) {
     const std::pair<const char*, const char*> cases[] = {
         {R"([{"target": "UIManager", "component": "Manager", "method": "Fly"}])",
          "no button action 'Fly'"},
@@ -171,12 +174,67 @@ TEST_F(WiredButtonTest, BadWiringIsALoadErrorNamingTheField) {
         {R"(["SpeedButton"])", "expected {"},
     };
     for (auto [wiring, message] : cases) {
-        std::string error = Build(wiring);
+        std::string error = BuildButton(wiring);
         EXPECT_NE(error.find("Main.json"), std::string::npos) << error;
         EXPECT_NE(error.find("Speed"), std::string::npos) << error;
         EXPECT_NE(error.find("onClick"), std::string::npos) << error;
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
+}
+
+TEST_F(UiSceneTest, SceneFileBuildsAJoystickAndAZoneMarker) {
+    ASSERT_EQ(Build(R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas", "sortOrder": 2}], "children": [
+            {"name": "Floating Joystick", "components": [
+                {"type": "UiRect", "anchorMin": [0, 0.5], "anchorMax": [1, 1], "size": [0, 0]},
+                {"type": "FloatingJoystick", "background": "Canvas/Floating Joystick/Background",
+                 "handle": "Canvas/Floating Joystick/Background/Handle", "deadZone": 0.2,
+                 "axes": "Horizontal"}],
+             "children": [{"name": "Background", "components": [{"type": "UiRect"}, {"type": "Image"}],
+                           "children": [{"name": "Handle", "components": [{"type": "UiRect"}]}]}]}]},
+        {"name": "Zone", "components": [{"type": "Canvas", "mode": "World", "worldSize": [200, 200]}],
+         "children": [{"name": "Fill", "components": [{"type": "UiRect"},
+             {"type": "Image", "fillMethod": "Radial", "fillOrigin": "Top", "fillAmount": 0.4,
+              "color": [0, 1, 0, 1]}]},
+             {"name": "Label", "components": [{"type": "UiRect"},
+             {"type": "Text", "text": "7/10", "alignment": "Bottom", "outlineWidth": 2}]}]}
+    ]})"),
+              "");
+    world.FinishLoad(*world.Scenes().back());
+    auto* stick = world.Find("Canvas/Floating Joystick")->GetComponent<engine::FloatingJoystick>();
+    ASSERT_NE(stick, nullptr);
+    EXPECT_EQ(stick->background.Get(), world.Scenes()
+                                           .back()
+                                           ->FindPath("Canvas/Floating Joystick/Background")
+                                           ->GetComponent<engine::UiRect>());
+    EXPECT_FALSE(stick->background->Object().ActiveSelf());  // hidden until a press
+    EXPECT_EQ(stick->axes, engine::JoystickAxes::Horizontal);
+    EXPECT_EQ(stick->deadZone, 0.2f);
+    auto* fill = world.Find("Zone/Fill")->GetComponent<engine::Image>();
+    EXPECT_EQ(fill->fillMethod, engine::FillMethod::Radial);
+    EXPECT_EQ(fill->fillOrigin, engine::FillOrigin::Top);
+    EXPECT_FLOAT_EQ(fill->FillAmount(), 0.4f);
+    auto* label = world.Find("Zone/Label")->GetComponent<engine::Text>();
+    EXPECT_EQ(label->text, "7/10");
+    EXPECT_EQ(label->alignment, engine::TextAlign::Bottom);
+    EXPECT_EQ(world.Find("Zone")->GetComponent<engine::Canvas>()->mode, engine::CanvasMode::World);
+
+    EXPECT_NE(Build(R"({"objects": [{"name": "Bar", "components": [
+        {"type": "Image", "fillMethod": "Spiral"}]}]})")
+                  .find("expected one of: None, Horizontal, Vertical, Radial"),
+              std::string::npos);
+}
+
+TEST(FontTest, FontsAreFoundByNameInTheFontFolder) {
+    auto folder =
+        std::filesystem::temp_directory_path() / ("ashgrove-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Ashgrove-Round.ttf") << "font";
+    ::setenv("ASHGROVE_FONTS", folder.c_str(), 1);
+    EXPECT_EQ(engine::FindFontFile("Ashgrove-Round"), folder / "Ashgrove-Round.ttf");
+    EXPECT_TRUE(engine::FindFontFile("No-Such-Font").empty());
+    ::unsetenv("ASHGROVE_FONTS");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
