@@ -104,6 +104,12 @@ void UiSystem::BeginFrame() {
     });
 }
 
+bool UiSystem::FreePress(World& world) {
+    if (UiSystem* ui = Of(world)) return ui->FreePress();
+    Input* input = Input::Of(world);
+    return input && input->PrimaryDown();
+}
+
 bool UiSystem::PointerOverUi() const {
     Input* input = Input::Of(_world);
     if (!input || !(input->PrimaryHeld() || input->PrimaryUp())) return false;

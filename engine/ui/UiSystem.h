@@ -56,6 +56,9 @@ class UiSystem final : public System {
     // The primary pointer went down this frame and no widget took the press: the press
     // anywhere on the screen.
     bool FreePress() const { return _freePress; }
+    // The same for code that may run without pointer routing: a world without a UiSystem
+    // counts every press of the primary pointer.
+    static bool FreePress(World& world);
 
   private:
     struct Capture {

@@ -111,14 +111,11 @@ VirtualCamera* CameraBrain::PickLive(World& world) {
 void CameraBrain::OnActivate() {
     _live.Reset();
     _blending = false;
-    Update(0.0f, true);
+    _cut = true;
 }
 
 void CameraBrain::OnLateFrame() {
-    Update(GetWorld().Time().DeltaTime(), false);
-}
-
-void CameraBrain::Update(float dt, bool cut) {
+    float dt = GetWorld().Time().DeltaTime();
     VirtualCamera* live = PickLive(GetWorld());
     Transform& t = GetTransform();
     if (!live) {
@@ -130,11 +127,12 @@ void CameraBrain::Update(float dt, bool cut) {
         // which also covers a change in the middle of a blend.
         bool hadLive = static_cast<bool>(_live);
         _live = live;
-        _blending = hadLive && !cut && blendSeconds > 0.0f;
+        _blending = hadLive && !_cut && blendSeconds > 0.0f;
         _blendElapsed = 0.0f;
         _fromPosition = t.Position();
         _fromRotation = t.Rotation();
     }
+    _cut = false;
     Vec3 position = live->DesiredPosition();
     Quat rotation = live->DesiredRotation();
     if (_blending) {

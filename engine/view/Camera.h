@@ -59,7 +59,8 @@ class VirtualCamera : public Component {
 
 // Sits on the main camera: every late frame it picks the live virtual camera (active, highest
 // priority, latest activated on a tie) and moves this object to its view. A change of live
-// camera blends from where the camera was over `blendSeconds`, easing in and out.
+// camera blends from where the camera was over `blendSeconds`, easing in and out; the first
+// live camera after the brain's activation is a cut.
 class CameraBrain : public Component {
   public:
     float blendSeconds = 0.5f;
@@ -73,9 +74,9 @@ class CameraBrain : public Component {
     void OnLateFrame() override;
 
   private:
-    void Update(float dt, bool cut);
-
     Ref<VirtualCamera> _live;
+    // The first pick after activation is a cut, whichever cameras activated after this one.
+    bool _cut = true;
     bool _blending = false;
     float _blendElapsed = 0.0f;
     Vec3 _fromPosition{0.0f};

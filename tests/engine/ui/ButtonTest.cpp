@@ -106,6 +106,25 @@ TEST_F(ButtonTest, PressOnAButtonIsConsumedElsewhereItIsFree) {
     EXPECT_FALSE(ui.PointerOverUi());
     Frame();
     EXPECT_FALSE(ui.FreePress());  // only in the frame of the press
+    Lift(kOutside);
+
+    // Checked from a routine, as the start panel does.
+    struct Waiter : engine::Component {
+        int presses = 0;
+        void OnFrame() override { presses += engine::UiSystem::FreePress(GetWorld()); }
+    };
+    auto& waiter = scene.CreateObject("Start Panel").AddComponent<Waiter>();
+    Press(kInside);
+    Lift(kInside);
+    Press(kOutside);
+    EXPECT_EQ(waiter.presses, 1);
+}
+
+TEST(FreePressTest, WithoutPointerRoutingEveryPressCounts) {
+    engine::World world;
+    auto& input = world.AddSystem<engine::Input>();
+    input.PointerDown(0, {10, 10});
+    EXPECT_TRUE(engine::UiSystem::FreePress(world));
 }
 
 // Game code the scene file wires a click to.

@@ -125,6 +125,15 @@ TEST_F(CameraTest, ChangeOfLiveCameraBlendsOverHalfASecondEasingInAndOut) {
     (void)game;
 }
 
+TEST_F(CameraTest, CamerasActivatedAfterTheBrainStillStartWithACut) {
+    AddVirtual("Tutorial", 9, Vec3(20, 10, 0));
+    auto& camera = AddBrain();
+    AddVirtual("Game", 10, Vec3(0, 10, 0));
+    Run(1.0 / 60);
+    EXPECT_EQ(camera.Position(), Vec3(0, 10, 0));
+    EXPECT_FALSE(brain->IsBlending());
+}
+
 TEST_F(CameraTest, MainCameraIsTaggedOrFlaggedAndActive) {
     EXPECT_EQ(engine::Camera::Main(world), nullptr);
     auto& plain = scene.CreateObject("Plain").AddComponent<engine::Camera>();
