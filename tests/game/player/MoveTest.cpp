@@ -1,9 +1,13 @@
 #include <cmath>
 
 #include "PlayerFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/UiRect.h"
+#include "game/ashgrove/booster/SpeedBooster.h"
 #include "game/ashgrove/data/CharacterItem.h"
+#include "game/ashgrove/player/PlayerUpgrade.h"
 #include "game/tollwick/manager/UIManager.h"
 
 namespace playertest {
@@ -148,31 +152,92 @@ TEST_P(StrafeRange, FedUpToFiftyUnits) {
 INSTANTIATE_TEST_SUITE_P(Distances, StrafeRange,
                          testing::Values(Aim{12.0f, true}, Aim{50.0f, true}, Aim{50.5f, false}));
 
-TEST_F(PlayerTest, PausedByTheUpgradePanelAndTheLossUntilThePanelCloses) {
+// Every paused step lets go of the stick: a finger held on it, or pressed again during the
+// pause, moves nothing, and after the pause the stick reads zero until a new press.
+TEST_F(PlayerTest, TheUpgradePanelStopsThePlayerAndReleasesTheStickOnEveryStep) {
     ASSERT_NO_FATAL_FAILURE(Build());
-    Stick(0, 1);
     Step();
-    auto* stick = move->Joystick.Get();
+    engine::FloatingJoystick* stick = move->Joystick.Get();
     ASSERT_NE(stick, nullptr);
-    ASSERT_GT(body->velocity.z, 0.0f);
+    engine::PointerEvent finger{1, {540.0f, 1500.0f}, {540.0f, 1500.0f}};
+    auto press = [&] {
+        stick->OnPointerDown(finger);
+        finger.position.x += 150.0f;  // the ring's radius: full deflection to the right
+        stick->OnDrag(finger);
+        finger.position.x -= 150.0f;
+    };
+    press();
+    Step();
+    ASSERT_FLOAT_EQ(body->velocity.x, 5.0f);
+
     game::UIManager::OnUpgradePanelOpen.Raise();
     for (int i = 0; i < 3; ++i) {
         Step();
         EXPECT_EQ(body->velocity, Vec3(0.0f));
         EXPECT_EQ(animator->GetFloat("Speed"), 0.0f);
+        EXPECT_EQ(stick->Horizontal(), 0.0f);
+        EXPECT_FALSE(stick->background->Object().ActiveSelf());
+        press();
     }
+    Step();
     stick->Object().SetActive(false);
     game::UIManager::OnUpgradePanelClose.Raise();
     EXPECT_TRUE(stick->Object().ActiveSelf());
+    finger.position.x += 150.0f;
+    stick->OnDrag(finger);
     Step();
-    EXPECT_GT(body->velocity.z, 0.0f);
-
-    game::UIManager::OnGameLose.Raise();
-    for (int i = 0; i < 3; ++i) Step();
     EXPECT_EQ(body->velocity, Vec3(0.0f));
+    finger.position.x -= 150.0f;
+    press();
+    Step();
+    EXPECT_FLOAT_EQ(body->velocity.x, 5.0f);
+}
+
+// The loss stops the player for good; winning does not stop it.
+TEST_F(PlayerTest, TheLossStopsThePlayerAndTheWinDoesNot) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    Stick(0, 1);
     game::UIManager::OnGameSuccess.Raise();
     Step();
+    EXPECT_FLOAT_EQ(body->velocity.z, 5.0f);
+    game::UIManager::OnGameLose.Raise();
+    for (int i = 0; i < 3; ++i) {
+        Step();
+        EXPECT_EQ(body->velocity, Vec3(0.0f));
+    }
+}
+
+struct Forwarded {
+    std::vector<game::CharacterItem*> upgrades, boosts;
+    void Upgrade(game::CharacterItem* item) { upgrades.push_back(item); }
+    void Boost(game::CharacterItem* item) { boosts.push_back(item); }
+};
+
+TEST_F(PlayerTest, TheSpeedButtonAndBoosterForwardTheCharacterItem) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    // Without a listener nothing happens.
+    game::UIManager::OnPlayerSpeed.Raise();
+    game::SpeedBooster::OnCharacterSpeedBooster.Raise();
+    Forwarded forwarded;
+    game::PlayerUpgrade::OnCharacterSpeedUpgrade.Subscribe<&Forwarded::Upgrade>(&forwarded);
+    game::PlayerUpgrade::OnCharacterSpeedBoosterUpgrade.Subscribe<&Forwarded::Boost>(&forwarded);
+    game::UIManager::OnPlayerSpeed.Raise();
+    game::SpeedBooster::OnCharacterSpeedBooster.Raise();
+    game::SpeedBooster::OnCharacterSpeedBooster.Raise();
+    EXPECT_EQ(forwarded.upgrades, std::vector<game::CharacterItem*>{move->characterItem.get()});
+    EXPECT_EQ(forwarded.boosts, std::vector<game::CharacterItem*>(2, move->characterItem.get()));
+    player->SetActive(false);
+    game::UIManager::OnPlayerSpeed.Raise();
+    EXPECT_EQ(forwarded.upgrades.size(), 1u);
+}
+
+TEST_F(PlayerTest, WithoutAJoystickThePlayerStandsStillAndOneErrorSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    scene->FindPath("Canvas/Floating Joystick")->SetActive(false);
+    engine::LogCapture log;
+    for (int i = 0; i < 3; ++i) Step();
     EXPECT_EQ(body->velocity, Vec3(0.0f));
+    EXPECT_EQ(log.Count("\"Floating Joystick\""), 1);
 }
 
 TEST_F(PlayerTest, FireIsSetEveryFrameFromTheState) {

@@ -48,6 +48,7 @@ class PlayerTest : public testing::Test {
         engine::RegisterUiTypes();
         game::RegisterAshgroveCoreTypes();
         engine::RegisterType<PlainPanel>("PlainPanel");
+        input.SetScreenSize({1080.0f, 1920.0f});  // the canvas's reference: one pixel a unit
     }
 
     // `player` holds the player template's overrides; `extra` more objects of the level.
@@ -73,7 +74,12 @@ class PlayerTest : public testing::Test {
             {"name": "Main Camera", "transform": {"position": [0, 12, -9]},
              "components": [{"type": "Camera", "main": true}]},
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-                {"name": "Floating Joystick", "components": [{"type": "FloatingJoystick"}]}]},
+                {"name": "Floating Joystick", "components": [
+                    {"type": "UiRect", "anchorMin": [0, 0.5], "anchorMax": [1, 1], "size": [0, 0]},
+                    {"type": "FloatingJoystick", "background": "Canvas/Floating Joystick/Ring",
+                     "handle": "Canvas/Floating Joystick/Ring/Knob"}],
+                 "children": [{"name": "Ring", "components": [{"type": "UiRect", "size": [300, 300]}],
+                     "children": [{"name": "Knob", "components": [{"type": "UiRect"}]}]}]}]},
             {"template": "templates/Player", "overrides": )" +
                            player + "}" + extra + "]}";
         ASSERT_TRUE(content->BuildFromText("PlayerTest.json", text, *scene, error)) << error;
