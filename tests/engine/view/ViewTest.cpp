@@ -6,6 +6,7 @@
 #include "engine/assets/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/view/Camera.h"
 #include "engine/view/Particles.h"
 #include "engine/view/Renderers.h"
 #include "engine/view/ViewTweens.h"
@@ -95,6 +96,39 @@ TEST_F(ViewContentTest, BadMaterialsNameFileObjectAndField) {
         EXPECT_NE(error.find("materials"), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST_F(ViewContentTest, SceneFileSetsCamerasSpritesLightsAndParticles) {
+    ASSERT_EQ(Build(R"({"objects": [
+        {"name": "Player"},
+        {"name": "Main Camera", "tag": "MainCamera", "components": [
+            {"type": "Camera", "fieldOfView": 50, "clearColor": "#203040"},
+            {"type": "CameraBrain", "blendSeconds": 0.5}]},
+        {"name": "Game Camera", "components": [{"type": "VirtualCamera", "priority": 10,
+            "follow": "Player", "lookAt": "Player", "offset": [0, 12, -9]}]},
+        {"name": "Zone Circle", "components": [{"type": "Sprite", "size": [10.8, 10.8],
+            "image": "circle", "color": [1, 1, 1, 0.5]}]},
+        {"name": "Sun", "components": [{"type": "Light", "intensity": 1.2}]},
+        {"name": "Puff", "components": [{"type": "ParticleEffect", "burstCount": 30,
+            "lifetime": 0.8, "startColor": [1, 1, 1, 1], "endColor": [1, 1, 1, 0],
+            "speed": 3, "size": 0.4, "loop": false, "playOnActivate": true}]}
+    ]})"),
+              "");
+    world.FinishLoad(*scene);
+    auto* camera = engine::Camera::Main(world);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 50.0f);
+    auto* game = world.Find("Game Camera")->GetComponent<engine::VirtualCamera>();
+    EXPECT_EQ(game->follow.Get(), &world.Find("Player")->GetTransform());
+    EXPECT_EQ(game->offset, engine::Vec3(0, 12, -9));
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(camera->GetTransform().Position(), engine::Vec3(0, 12, -9));
+    EXPECT_EQ(world.Find("Zone Circle")->GetComponent<engine::Sprite>()->size,
+              engine::Vec2(10.8f, 10.8f));
+    EXPECT_FLOAT_EQ(world.Find("Sun")->GetComponent<engine::Light>()->intensity, 1.2f);
+    auto* puff = world.Find("Puff")->GetComponent<engine::ParticleEffect>();
+    EXPECT_EQ(puff->burstCount, 30);
+    EXPECT_EQ(puff->PlayCount(), 1);
 }
 
 TEST(MeshRendererTest, MissingSlotIsLoggedNotACrash) {
