@@ -21,8 +21,6 @@ ActiveSet<VirtualCamera>& VirtualCameras() {
     return set;
 }
 
-long long g_activations = 0;
-
 float EaseInOut(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
@@ -88,7 +86,6 @@ Quat VirtualCamera::DesiredRotation() const {
 }
 
 void VirtualCamera::OnActivate() {
-    _activation = ++g_activations;
     VirtualCameras().Add(*this);
 }
 
@@ -97,13 +94,12 @@ void VirtualCamera::OnDeactivate() {
 }
 
 VirtualCamera* CameraBrain::PickLive(World& world) {
+    // The set is in activation order, so on a tie the later one wins.
     VirtualCamera* best = nullptr;
     for (auto& ref : VirtualCameras().Items()) {
         VirtualCamera* v = ref.Get();
         if (!v || !v->IsActive() || &v->GetWorld() != &world) continue;
-        if (!best || v->priority > best->priority ||
-            (v->priority == best->priority && v->ActivationOrder() > best->ActivationOrder()))
-            best = v;
+        if (!best || v->priority >= best->priority) best = v;
     }
     return best;
 }

@@ -47,14 +47,9 @@ class VirtualCamera : public Component {
 
     Vec3 DesiredPosition() const;
     Quat DesiredRotation() const;
-    // Rises with every activation in the process; breaks priority ties toward the latest.
-    long long ActivationOrder() const { return _activation; }
 
     void OnActivate() override;
     void OnDeactivate() override;
-
-  private:
-    long long _activation = 0;
 };
 
 // Sits on the main camera: every late frame it picks the live virtual camera (active, highest
