@@ -27,9 +27,6 @@ class LoadScene : public engine::Component {
 
     void OnCreate() override;
 
-    std::int32_t Level() const { return _level; }
-    int ChosenIndex() const { return _levelIndex; }
-
   private:
     std::int32_t _level = 0;
     int _levelIndex = 0;
