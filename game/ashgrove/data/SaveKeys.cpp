@@ -52,4 +52,9 @@ const KeyInfo* Find(std::string_view key) {
     return nullptr;
 }
 
+std::optional<engine::SaveType> TypeOf(std::string_view key) {
+    const KeyInfo* info = Find(key);
+    return info ? std::optional(info->type) : std::nullopt;
+}
+
 }  // namespace game::SaveKeys

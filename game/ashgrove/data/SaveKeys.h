@@ -2,6 +2,7 @@
 // Every key of the save store with its type and default, and the per-area key forms.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,5 +53,7 @@ std::span<const KeyInfo> All();
 // The table entry that a stored key belongs to (per-area keys by their key word and a decimal
 // index); nullptr for a key the game never uses.
 const KeyInfo* Find(std::string_view key);
+// The type the game reads a stored key with; nothing for a key it never uses.
+std::optional<engine::SaveType> TypeOf(std::string_view key);
 
 }  // namespace game::SaveKeys

@@ -39,10 +39,13 @@ TEST(SaveKeys, EveryStoredKeyFindsItsTableEntry) {
         ASSERT_NE(info, nullptr) << c.key;
         EXPECT_EQ(info->name, c.entry) << c.key;
         EXPECT_EQ(info->type, c.type) << c.key;
+        EXPECT_EQ(keys::TypeOf(c.key), c.type) << c.key;
     }
     for (const char* unknown : {"KEY_LEVEL2", "PEOPLE_COUNT_KEY", "PEOPLE_COUNT_KEY x",
-                                "NEW_HOUSE_CAPACITY_KEY 12", "key_level", ""})
+                                "NEW_HOUSE_CAPACITY_KEY 12", "key_level", ""}) {
         EXPECT_EQ(keys::Find(unknown), nullptr) << unknown;
+        EXPECT_EQ(keys::TypeOf(unknown), std::nullopt) << unknown;
+    }
     EXPECT_EQ(keys::All().size(), 13u);
 }
 
