@@ -84,6 +84,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.level = static_cast<int>(level);
+        } else if (a == "--scene") {
+            if (!value(a, v)) return result;
+            std::uint64_t scene = 0;
+            if (!ToUnsigned(v, scene) || scene < 2 || scene > 100000) {
+                result.error = "--scene needs a level scene's build index from 2, not '" + v + "'";
+                return result;
+            }
+            o.scene = static_cast<int>(scene);
         } else if (a == "--content") {
             if (!value(a, o.contentDir)) return result;
         } else {

@@ -15,7 +15,9 @@ struct Options {
     std::uint64_t seed = 1;
     std::string dataDir;
     std::string contentDir;
-    int level = 0;  // > 0: start from this level (the saved number becomes level + 1)
+    int level = 0;
+    int scene = -1;  // >= 2: load this build index as the level  // > 0: start from this level (the
+                     // saved number becomes level + 1)
     std::vector<std::string> saveCommand;  // "save dump", "save get KEY", ...
 };
 

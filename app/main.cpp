@@ -13,6 +13,7 @@
 #include "engine/services/SaveCommand.h"
 #include "engine/services/SqliteSaveStore.h"
 #include "game/ashgrove/data/SaveKeys.h"
+#include "game/tollwick/scene/LoadScene.h"
 
 namespace {
 
@@ -72,6 +73,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ashgrove: the content could not be loaded: %s\n", error.c_str());
         return 1;
     }
+    if (options.scene >= runtime->World().SceneCount()) {
+        std::fprintf(stderr, "ashgrove: --scene %d: the build order has %d scenes\n", options.scene,
+                     runtime->World().SceneCount());
+        return 2;
+    }
+    if (options.scene >= 2) game::LoadScene::ChooseScene(options.scene);
     if (options.level > 0) {
         runtime->Services().Save().SetInt(game::SaveKeys::Level, options.level + 1);
     }

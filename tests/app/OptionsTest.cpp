@@ -20,20 +20,22 @@ TEST_P(OptionsTest, AcceptsGoodAndNamesBadFlags) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, OptionsTest,
-                         testing::Values(Case{{"--headless", "--seconds", "5", "--seed", "7"}, ""},
-                                         Case{{"--data-dir", "/tmp/x", "--content", "c"}, ""},
-                                         Case{{"save", "get", "KEY_LEVEL", "--data-dir", "d"}, ""},
-                                         Case{{"--bogus"}, "unknown flag '--bogus'"},
-                                         Case{{"--seconds"}, "--seconds needs a value"},
-                                         Case{{"--seconds", "ten"}, "not 'ten'"},
-                                         Case{{"--seconds", "-1"}, "not '-1'"},
-                                         Case{{"--seed", "1.5"}, "--seed needs a whole number"}));
+INSTANTIATE_TEST_SUITE_P(
+    Flags, OptionsTest,
+    testing::Values(Case{{"--headless", "--seconds", "5", "--seed", "7"}, ""},
+                    Case{{"--data-dir", "/tmp/x", "--content", "c"}, ""},
+                    Case{{"save", "get", "KEY_LEVEL", "--data-dir", "d"}, ""},
+                    Case{{"--bogus"}, "unknown flag '--bogus'"},
+                    Case{{"--seconds"}, "--seconds needs a value"},
+                    Case{{"--seconds", "ten"}, "not 'ten'"}, Case{{"--seconds", "-1"}, "not '-1'"},
+                    Case{{"--seed", "1.5"}, "--seed needs a whole number"},
+                    Case{{"--scene", "3", "--level", "2"}, ""},
+                    Case{{"--scene", "1"}, "--scene needs a level scene's build index from 2"}));
 
 TEST(OptionsHelpTest, ListsEveryFlag) {
     std::string help = ashgrove::HelpText();
-    for (const char* flag :
-         {"--help", "--headless", "--seconds", "--seed", "--data-dir", "--content"})
+    for (const char* flag : {"--help", "--headless", "--seconds", "--seed", "--data-dir",
+                             "--content", "--level", "--scene"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

@@ -3,12 +3,22 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
 
 namespace game {
+
+namespace {
+int g_chosenScene = -1;
+const int g_resetChoice = engine::ClassWide::OnReset([] { g_chosenScene = -1; });
+}  // namespace
+
+void LoadScene::ChooseScene(int buildIndex) {
+    g_chosenScene = buildIndex;
+}
 
 std::int32_t LoadScene::SavedLevel(const engine::SaveStore& save) {
     return std::max(save.GetInt(KEY_LEVEL, kFirstLevel), kFirstLevel);
@@ -30,7 +40,7 @@ void LoadScene::OnCreate() {
     engine::SaveStore& save = services->Save();
     if (!save.HasKey(KEY_LEVEL)) save.SetInt(KEY_LEVEL, kFirstLevel);
     _level = SavedLevel(save);
-    _levelIndex = LevelIndex(_level, world.SceneCount());
+    _levelIndex = g_chosenScene >= 0 ? g_chosenScene : LevelIndex(_level, world.SceneCount());
     world.LoadScene(_levelIndex, engine::LoadMode::Additive);
 }
 

@@ -25,6 +25,10 @@ class LoadScene : public engine::Component {
     // otherwise a random level scene drawn anew.
     static int LevelIndex(std::int32_t level, int sceneCount);
 
+    // A level designer's pick (the command line's --scene): this build index is loaded in place
+    // of the saved level's scene; -1 for none.
+    static void ChooseScene(int buildIndex);
+
     void OnCreate() override;
 
   private:
