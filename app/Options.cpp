@@ -35,8 +35,8 @@ std::string HelpText() {
            "  --data-dir DIR     where the save and the event log live\n"
            "                     (default $XDG_DATA_HOME/ashgrove or ~/.local/share/ashgrove)\n"
            "  --content DIR      play another content folder (default: the game's content/)\n"
-           "  --level N          start from level N (sets the saved level before the first "
-           "scene)\n";
+           "  --level N          start from level N (the saved level becomes N + 1)\n"
+           "  --scene I          load scene I of the build order as the level (level design)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
