@@ -1,0 +1,70 @@
+#pragma once
+// One frame as the GPU draws it: a camera, a light, instanced meshes and blended rectangles.
+// Built on the CPU from a world's view and UI components; nothing here touches GL.
+
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine::render {
+
+// One drawn copy of a mesh's material slot.
+struct MeshInstance {
+    Mat4 model{1.0f};
+    Vec4 look{1.0f};   // material colour
+    Vec4 look2{1.0f};  // the second look a material float blends toward
+    Vec4 params{0.0f};  // x: blend toward the second look 0..1; y, z: blend-shape weights 0..1
+};
+
+enum class QuadMode { Solid = 0, Glyph = 1, Disc = 2 };
+enum class QuadFill { None = 0, Horizontal, HorizontalFromEnd, Vertical, VerticalFromEnd, Radial };
+
+// A flat rectangle drawn with blending (blob shadows, sprites, particles, images, letters):
+// corner (0,0) at `origin`, corner (1,0) at origin + axisX, corner (0,1) at origin + axisY.
+struct QuadInstance {
+    Vec3 origin{0.0f};
+    float mode = 0.0f;  // QuadMode
+    Vec3 axisX{0.0f};
+    float fill = 1.0f;  // 0..1, the part of the rectangle shown
+    Vec3 axisY{0.0f};
+    float fillMethod = 0.0f;  // QuadFill
+    Vec4 color{1.0f};
+    // Letters: atlas coordinates at corner (0,0) and at corner (1,1). Discs: x is the softness.
+    Vec4 uv{0.0f};
+};
+
+struct MeshBatch {
+    int mesh = -1;
+    int slot = 0;
+    std::vector<MeshInstance> instances;
+};
+
+struct DrawList {
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    Vec3 cameraPosition{0.0f};
+    Vec3 cameraRight{1.0f, 0.0f, 0.0f};
+    Vec3 cameraUp{0.0f, 1.0f, 0.0f};
+    Vec3 towardLight{0.0f, 1.0f, 0.0f};
+    Vec3 lightColor{1.0f};
+    Vec3 ambientSky{0.45f};
+    Vec3 ambientGround{0.25f};
+    Color clear{0.5f, 0.7f, 0.9f, 1.0f};
+    Vec2 screen{0.0f};  // pixels
+
+    // Batches by mesh and slot; an emptied list keeps them (and their memory) for the next frame.
+    std::vector<MeshBatch> batches;
+    // Drawn after the meshes, in this order, depth-tested against them.
+    std::vector<QuadInstance> worldQuads;
+    // Screen pixels, origin top-left; drawn last, in this order, over everything.
+    std::vector<QuadInstance> screenQuads;
+
+    void Clear();
+    MeshInstance& AddMesh(int mesh, int slot);
+    std::size_t MeshInstanceCount() const;
+
+private:
+    std::vector<std::vector<int>> _batchOf;  // mesh id, slot -> index into batches
+};
+
+}  // namespace engine::render

@@ -1,0 +1,40 @@
+#pragma once
+// An OpenGL ES 3 context without a display (SDL's offscreen video driver on EGL) and a
+// framebuffer of its own to draw into and read back: screenshots, tests, benchmarks.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Image.h"
+
+namespace engine::render {
+
+class OffscreenContext {
+public:
+    // Nullptr with a message when no context can be made.
+    static std::unique_ptr<OffscreenContext> Create(int width, int height,
+                                                    std::string* error = nullptr,
+                                                    int samples = 4);
+    ~OffscreenContext();
+    OffscreenContext(const OffscreenContext&) = delete;
+    OffscreenContext& operator=(const OffscreenContext&) = delete;
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    // Makes the context current with its framebuffer bound for drawing.
+    void Bind();
+    // Waits for the drawing and reads the framebuffer.
+    Image ReadPixels();
+
+private:
+    OffscreenContext() = default;
+
+    int _width = 0, _height = 0;
+    void* _window = nullptr;
+    void* _context = nullptr;
+    unsigned _drawFramebuffer = 0, _colour = 0, _depth = 0;
+    unsigned _resolveFramebuffer = 0, _resolved = 0;
+    bool _multisampled = false;
+};
+
+}  // namespace engine::render

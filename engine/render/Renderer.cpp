@@ -1,0 +1,35 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Gpu.h"
+
+namespace engine::render {
+
+Renderer::Renderer(const RenderOptions& options) : _gpu(std::make_unique<Gpu>()) {
+    if (!_gpu->Init(&_error)) {
+        if (_error.empty()) _error = "the renderer could not start";
+        return;
+    }
+    std::string fontError;
+    if (_glyphs.Load(options.fontPath, &fontError)) {
+        _gpu->UploadGlyphs(_glyphs);
+    } else {
+        Log::Error("renderer: " + fontError + "; text is not drawn");
+    }
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Render(const World& world, int width, int height) {
+    Build(world, width, height);
+    Submit(width, height);
+}
+
+void Renderer::Submit(int width, int height) {
+    if (!Ok()) return;
+    _stats.drawCalls = _gpu->Draw(_list, width, height);
+    _stats.meshInstances = _list.MeshInstanceCount();
+    _stats.quads = _list.worldQuads.size() + _list.screenQuads.size();
+}
+
+}  // namespace engine::render

@@ -1,0 +1,61 @@
+#pragma once
+// Draws a world's view and UI components with OpenGL ES 3 into the current framebuffer. It
+// needs a current context made by a driver (a window, an OffscreenContext, a browser canvas).
+
+#include <memory>
+#include <string>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/GlyphAtlas.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::render {
+
+class Gpu;
+
+struct RenderOptions {
+    std::string fontPath = kDefaultFont;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    std::size_t meshInstances = 0;
+    std::size_t quads = 0;  // world and screen rectangles, letters and particles among them
+};
+
+class Renderer {
+public:
+    explicit Renderer(const RenderOptions& options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // False when the programs did not compile; Error() says why. A missing font only leaves
+    // text undrawn (and is logged).
+    bool Ok() const { return _error.empty(); }
+    const std::string& Error() const { return _error; }
+
+    // Build, then Submit.
+    void Render(const World& world, int width, int height);
+    // The CPU half: the world's camera, light, meshes, particles and canvases as a draw list.
+    void Build(const World& world, int width, int height);
+    // The GPU half: draws the last built list.
+    void Submit(int width, int height);
+
+    const DrawList& List() const { return _list; }
+    DrawList& List() { return _list; }
+    const RenderStats& Stats() const { return _stats; }
+    const GlyphAtlas& Glyphs() const { return _glyphs; }
+
+private:
+    std::unique_ptr<Gpu> _gpu;
+    GlyphAtlas _glyphs;
+    DrawList _list;
+    RenderStats _stats;
+    std::string _error;
+};
+
+}  // namespace engine::render
