@@ -1,11 +1,26 @@
 #include "engine/render/DrawList.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace engine::render {
 
 void DrawList::Clear() {
     for (MeshBatch& b : batches) b.instances.clear();
+    shadows.clear();
     worldQuads.clear();
     screenQuads.clear();
+}
+
+void DrawList::SetCamera(Vec3 position, Quat rotation, float verticalFovDegrees, float nearPlane,
+                         float farPlane) {
+    // The world looks along +z; GL's eye space along -z, hence the mirrored z.
+    const Mat4 eye = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+    view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(eye);
+    const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
+    projection = glm::perspective(verticalFovDegrees * math::kDeg2Rad, aspect, nearPlane, farPlane);
+    cameraPosition = position;
+    cameraRight = rotation * math::kRight;
+    cameraUp = rotation * math::kUp;
 }
 
 MeshInstance& DrawList::AddMesh(int mesh, int slot) {
@@ -17,6 +32,13 @@ MeshInstance& DrawList::AddMesh(int mesh, int slot) {
         batches.push_back({mesh, slot, {}});
     }
     return batches[slots[slot]].instances.emplace_back();
+}
+
+Vec3 DrawList::Project(Vec3 world) const {
+    Vec4 clip = projection * view * Vec4(world, 1.0f);
+    if (clip.w <= 0.0f) return {0.0f, 0.0f, 2.0f};
+    Vec3 ndc = Vec3(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y, ndc.z};
 }
 
 std::size_t DrawList::MeshInstanceCount() const {

@@ -11,13 +11,21 @@ namespace engine::render {
 // One drawn copy of a mesh's material slot.
 struct MeshInstance {
     Mat4 model{1.0f};
-    Vec4 look{1.0f};   // material colour
-    Vec4 look2{1.0f};  // the second look a material float blends toward
+    Vec4 look{1.0f};    // material colour
+    Vec4 look2{1.0f};   // the second look a material float blends toward
     Vec4 params{0.0f};  // x: blend toward the second look 0..1; y, z: blend-shape weights 0..1
 };
 
 enum class QuadMode { Solid = 0, Glyph = 1, Disc = 2 };
+// Horizontal fills from the left, Vertical from the bottom (corner y 0); the FromEnd kinds from
+// the other side. Radial fills turn clockwise from the top; see RadialFill for the others.
 enum class QuadFill { None = 0, Horizontal, HorizontalFromEnd, Vertical, VerticalFromEnd, Radial };
+
+// The fill method of a radial fill starting at the middle of a side (0 top, 1 right, 2 bottom,
+// 3 left) and turning clockwise or not.
+inline float RadialFill(int side, bool clockwise) {
+    return static_cast<float>(static_cast<int>(QuadFill::Radial) + side + (clockwise ? 0 : 4));
+}
 
 // A flat rectangle drawn with blending (blob shadows, sprites, particles, images, letters):
 // corner (0,0) at `origin`, corner (1,0) at origin + axisX, corner (0,1) at origin + axisY.
@@ -29,7 +37,8 @@ struct QuadInstance {
     Vec3 axisY{0.0f};
     float fillMethod = 0.0f;  // QuadFill
     Vec4 color{1.0f};
-    // Letters: atlas coordinates at corner (0,0) and at corner (1,1). Discs: x is the softness.
+    // Letters: atlas coordinates at corner (0,0) and at corner (1,1). Discs: x is the softness
+    // of the rim, y the radius of a hole in the middle (a ring), both as fractions of the radius.
     Vec4 uv{0.0f};
 };
 
@@ -54,16 +63,23 @@ struct DrawList {
 
     // Batches by mesh and slot; an emptied list keeps them (and their memory) for the next frame.
     std::vector<MeshBatch> batches;
-    // Drawn after the meshes, in this order, depth-tested against them.
+    // Drawn after the meshes, depth-tested against them: blob shadows first, then the world's
+    // rectangles in this order.
+    std::vector<QuadInstance> shadows;
     std::vector<QuadInstance> worldQuads;
     // Screen pixels, origin top-left; drawn last, in this order, over everything.
     std::vector<QuadInstance> screenQuads;
 
     void Clear();
+    // A perspective camera looking along its rotation's forward (+z); `screen` must be set.
+    void SetCamera(Vec3 position, Quat rotation, float verticalFovDegrees, float nearPlane,
+                   float farPlane);
     MeshInstance& AddMesh(int mesh, int slot);
+    // Where a world point lands on the screen, in pixels from the top-left (z > 1 behind).
+    Vec3 Project(Vec3 world) const;
     std::size_t MeshInstanceCount() const;
 
-private:
+  private:
     std::vector<std::vector<int>> _batchOf;  // mesh id, slot -> index into batches
 };
 

@@ -29,7 +29,7 @@ struct TextBox {
 };
 
 class GlyphAtlas {
-public:
+  public:
     // Bakes printable ASCII and Latin-1; false with a message naming the file when it fails.
     bool Load(const std::string& fontPath, std::string* error = nullptr);
     bool Loaded() const { return !_pixels.empty(); }
@@ -43,7 +43,7 @@ public:
     // Width of one line at `size`.
     float Measure(std::string_view line, float size) const;
 
-private:
+  private:
     struct Glyph {
         Vec2 offset{0.0f}, extent{0.0f};  // at the baked size, from the pen on the baseline
         Vec2 uvMin{0.0f}, uvMax{0.0f};

@@ -101,7 +101,8 @@ void main() {
 }
 )";
 
-// Style: x mode (0 solid, 1 letter, 2 disc), y fill amount, z fill method (see QuadFill).
+// Style: x mode (0 solid, 1 letter, 2 disc), y fill amount, z fill method (QuadFill; radial
+// fills add their starting side, and 4 when they turn counter-clockwise).
 const char* kQuadFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uGlyphs;
@@ -118,13 +119,21 @@ void main() {
         else if (method < 2.5) along = 1.0 - vCorner.x;
         else if (method < 3.5) along = vCorner.y;
         else if (method < 4.5) along = 1.0 - vCorner.y;
-        else along = fract(atan(vCorner.x - 0.5, vCorner.y - 0.5) / 6.2831853 + 1.0);
+        else {
+            float k = method - 5.0;
+            float counter = step(3.5, k);
+            float turn = fract(atan(vCorner.x - 0.5, vCorner.y - 0.5) / 6.2831853 + 1.0);
+            along = fract(turn - (k - 4.0 * counter) * 0.25 + 1.0);
+            if (counter > 0.5) along = fract(1.0 - along);
+        }
         if (along > vStyle.y) discard;
     }
     float alpha = 1.0;
     if (vStyle.x > 1.5) {
         float r = length(vCorner - 0.5) * 2.0;
-        alpha = 1.0 - smoothstep(1.0 - max(vUv.x, 0.01), 1.0, r);
+        float soft = max(vUv.x, 0.01);
+        alpha = 1.0 - smoothstep(1.0 - soft, 1.0, r);
+        if (vUv.y > 0.0) alpha *= smoothstep(vUv.y - soft * 0.5, vUv.y, r);
     } else if (vStyle.x > 0.5) {
         alpha = texture(uGlyphs, vUv).r;
     }
@@ -175,7 +184,9 @@ GLuint Link(const char* vertex, const char* fragment, std::string* error) {
     return program;
 }
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 void PointMeshInstances(std::size_t base) {
     const GLsizei stride = sizeof(MeshInstance);
@@ -318,8 +329,8 @@ void Gpu::UploadMesh(int id) {
     }
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
-                 data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
@@ -404,7 +415,8 @@ int Gpu::Draw(const DrawList& list, int width, int height) {
 
     // Rectangles: world ones depth-tested against the meshes without hiding each other, then
     // the screen's over everything.
-    const std::size_t world = list.worldQuads.size(), screen = list.screenQuads.size();
+    const std::size_t shadows = list.shadows.size();
+    const std::size_t world = shadows + list.worldQuads.size(), screen = list.screenQuads.size();
     if (world + screen > 0) {
         glUseProgram(_quadProgram);
         glActiveTexture(GL_TEXTURE0);
@@ -418,7 +430,10 @@ int Gpu::Draw(const DrawList& list, int width, int height) {
         glDepthMask(GL_FALSE);
         if (world > 0) {
             glBufferSubData(GL_ARRAY_BUFFER, 0,
-                            static_cast<GLsizeiptr>(world * sizeof(QuadInstance)),
+                            static_cast<GLsizeiptr>(shadows * sizeof(QuadInstance)),
+                            list.shadows.data());
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(shadows * sizeof(QuadInstance)),
+                            static_cast<GLsizeiptr>(list.worldQuads.size() * sizeof(QuadInstance)),
                             list.worldQuads.data());
             glUniformMatrix4fv(_quadViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
             PointQuadInstances(0);

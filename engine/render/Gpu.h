@@ -13,7 +13,7 @@ namespace engine::render {
 class GlyphAtlas;
 
 class Gpu {
-public:
+  public:
     Gpu() = default;
     Gpu(const Gpu&) = delete;
     Gpu& operator=(const Gpu&) = delete;
@@ -25,7 +25,7 @@ public:
     // Draws into the bound framebuffer of `width` x `height` pixels; returns the draw calls made.
     int Draw(const DrawList& list, int width, int height);
 
-private:
+  private:
     struct MeshBuffers {
         unsigned vao = 0, vertices = 0, indices = 0;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> slots;  // first index, count

@@ -26,8 +26,8 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_Window* window = SDL_CreateWindow("ashgrove offscreen", 0, 0, 16, 16,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window =
+        SDL_CreateWindow("ashgrove offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     c->_window = window;
     if (!window) return fail(std::string("no off-screen surface: ") + SDL_GetError());
     c->_context = SDL_GL_CreateContext(window);

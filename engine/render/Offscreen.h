@@ -10,11 +10,10 @@
 namespace engine::render {
 
 class OffscreenContext {
-public:
+  public:
     // Nullptr with a message when no context can be made.
     static std::unique_ptr<OffscreenContext> Create(int width, int height,
-                                                    std::string* error = nullptr,
-                                                    int samples = 4);
+                                                    std::string* error = nullptr, int samples = 4);
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
@@ -26,7 +25,7 @@ public:
     // Waits for the drawing and reads the framebuffer.
     Image ReadPixels();
 
-private:
+  private:
     OffscreenContext() = default;
 
     int _width = 0, _height = 0;

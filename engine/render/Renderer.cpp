@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gpu.h"
+#include "engine/render/SceneCache.h"
 
 namespace engine::render {
 
@@ -20,7 +21,7 @@ Renderer::Renderer(const RenderOptions& options) : _gpu(std::make_unique<Gpu>())
 
 Renderer::~Renderer() = default;
 
-void Renderer::Render(const World& world, int width, int height) {
+void Renderer::Render(World& world, int width, int height) {
     Build(world, width, height);
     Submit(width, height);
 }
@@ -29,7 +30,7 @@ void Renderer::Submit(int width, int height) {
     if (!Ok()) return;
     _stats.drawCalls = _gpu->Draw(_list, width, height);
     _stats.meshInstances = _list.MeshInstanceCount();
-    _stats.quads = _list.worldQuads.size() + _list.screenQuads.size();
+    _stats.quads = _list.shadows.size() + _list.worldQuads.size() + _list.screenQuads.size();
 }
 
 }  // namespace engine::render

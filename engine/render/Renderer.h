@@ -15,6 +15,7 @@ class World;
 namespace engine::render {
 
 class Gpu;
+struct SceneCache;
 
 struct RenderOptions {
     std::string fontPath = kDefaultFont;
@@ -23,11 +24,11 @@ struct RenderOptions {
 struct RenderStats {
     int drawCalls = 0;
     std::size_t meshInstances = 0;
-    std::size_t quads = 0;  // world and screen rectangles, letters and particles among them
+    std::size_t quads = 0;  // shadows, world and screen rectangles, particles and letters
 };
 
 class Renderer {
-public:
+  public:
     explicit Renderer(const RenderOptions& options = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -39,9 +40,9 @@ public:
     const std::string& Error() const { return _error; }
 
     // Build, then Submit.
-    void Render(const World& world, int width, int height);
+    void Render(World& world, int width, int height);
     // The CPU half: the world's camera, light, meshes, particles and canvases as a draw list.
-    void Build(const World& world, int width, int height);
+    void Build(World& world, int width, int height);
     // The GPU half: draws the last built list.
     void Submit(int width, int height);
 
@@ -50,8 +51,9 @@ public:
     const RenderStats& Stats() const { return _stats; }
     const GlyphAtlas& Glyphs() const { return _glyphs; }
 
-private:
+  private:
     std::unique_ptr<Gpu> _gpu;
+    std::unique_ptr<SceneCache> _scene;
     GlyphAtlas _glyphs;
     DrawList _list;
     RenderStats _stats;

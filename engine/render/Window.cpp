@@ -22,14 +22,22 @@ constexpr int kMouse = 0;
 
 std::optional<Key> KeyOf(SDL_Keycode code) {
     switch (code) {
-        case SDLK_a: return Key::A;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_RETURN: return Key::Enter;
-        default: return std::nullopt;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+            return Key::Enter;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -42,7 +50,7 @@ struct SdlVideo {
 
 // Feeds one window's events into the world; remembers fingers as small pointer ids.
 class EventPump {
-public:
+  public:
     EventPump(World& world, SDL_Window* window) : _world(world), _window(window) {}
 
     // False once the window should close.
@@ -55,7 +63,7 @@ public:
     }
     bool Paused() const { return _paused; }
 
-private:
+  private:
     Input* TheInput() const { return Input::Of(_world); }
 
     Vec2 MousePixels(int x, int y) const {
@@ -85,7 +93,8 @@ private:
     bool Handle(const SDL_Event& e) {
         Input* input = TheInput();
         switch (e.type) {
-            case SDL_QUIT: return false;
+            case SDL_QUIT:
+                return false;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) return false;
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
@@ -136,8 +145,12 @@ private:
                 }
                 _fingers.erase(e.tfinger.fingerId);
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                SetPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                SetPaused(false);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
@@ -147,7 +160,8 @@ private:
                     SetPaused(false);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         return true;
     }

@@ -237,13 +237,13 @@ struct Library {
     std::uint64_t revision = 0;
 
     Library() {
-        Put("Cube", primitives::Cube());
-        Put("Sphere", primitives::Sphere());
-        Put("Cylinder", primitives::Cylinder());
-        Put("Capsule", primitives::Capsule());
-        Put("Cone", primitives::Cone());
-        Put("Plane", primitives::Plane());
-        Put("Quad", primitives::Quad());
+        Put("cube", primitives::Cube());
+        Put("sphere", primitives::Sphere());
+        Put("cylinder", primitives::Cylinder());
+        Put("capsule", primitives::Capsule());
+        Put("cone", primitives::Cone());
+        Put("plane", primitives::Plane());
+        Put("quad", primitives::Quad());
     }
 
     int Put(std::string name, MeshData mesh) {
@@ -298,8 +298,12 @@ const std::string& MeshLibrary::Name(int id) {
     return lib.names[id];
 }
 
-std::uint64_t MeshLibrary::Revision() { return TheLibrary().revision; }
+std::uint64_t MeshLibrary::Revision() {
+    return TheLibrary().revision;
+}
 
-int MeshLibrary::Count() { return static_cast<int>(TheLibrary().meshes.size()); }
+int MeshLibrary::Count() {
+    return static_cast<int>(TheLibrary().meshes.size());
+}
 
 }  // namespace engine

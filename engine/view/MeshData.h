@@ -63,10 +63,10 @@ MeshData Plane();
 MeshData Quad();
 }  // namespace primitives
 
-// Named models the renderer can draw: "Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Plane"
-// and "Quad" are always there; game code adds its own once at start-up.
+// Named models the renderer can draw: "cube", "sphere", "cylinder", "capsule", "cone", "plane"
+// and "quad" are always there; game code adds its own once at start-up.
 class MeshLibrary {
-public:
+  public:
     // Adds or replaces a model; returns its id (stable for the life of the program), or -1
     // with an error logged when the model is malformed.
     static int Add(std::string name, MeshData mesh);

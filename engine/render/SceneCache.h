@@ -1,0 +1,48 @@
+#pragma once
+// What the renderer remembers between frames about the scenes it draws: which kind of view or
+// UI component each registered type is, and which mesh each name means.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Component;
+class MeshRenderer;
+class TypeInfo;
+}  // namespace engine
+
+namespace engine::render {
+
+enum class Kind : std::uint8_t { Other, Mesh, Skinned, Sprite, Particles, Light, Image, Text };
+
+struct SceneCache {
+    // Every component of one type is of the same kind: the first one met decides.
+    Kind KindOf(const Component& c);
+    // -1 (reported once per name) when no mesh has the renderer's name.
+    int MeshId(const MeshRenderer& r);
+
+    std::vector<Vec3> meshMin, meshMax;  // bounds by mesh id, blend shapes included
+
+  private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    static Kind Classify(const Component& c);
+
+    std::vector<std::pair<const TypeInfo*, Kind>> _kinds;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> _meshIds;
+    std::uint64_t _meshRevision = ~0ull;
+    std::unordered_set<std::string> _reported;
+};
+
+}  // namespace engine::render

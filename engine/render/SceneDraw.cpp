@@ -1,0 +1,415 @@
+// The CPU half of a frame: one walk over the active objects of every loaded scene turns their
+// view and UI components into the draw list.
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneCache.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiRect.h"
+#include "engine/view/Camera.h"
+#include "engine/view/MeshData.h"
+#include "engine/view/Particles.h"
+#include "engine/view/Renderers.h"
+
+namespace engine::render {
+
+namespace {
+
+struct Pose {
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+
+    Pose Then(const Transform& t) const {
+        return {position + rotation * (scale * t.LocalPosition()), rotation * t.LocalRotation(),
+                scale * t.LocalScale()};
+    }
+    Mat4 Matrix() const {
+        Mat4 m = glm::mat4_cast(rotation);
+        m[0] *= scale.x;
+        m[1] *= scale.y;
+        m[2] *= scale.z;
+        m[3] = Vec4(position, 1.0f);
+        return m;
+    }
+};
+
+Vec4 ToVec4(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+// A reproducible number in 0..1 for particle `i` of a burst.
+float Hash01(unsigned seed, unsigned i, unsigned channel) {
+    unsigned h = seed ^ (i * 0x9E3779B9u) ^ (channel * 0x85EBCA6Bu);
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
+constexpr float kShadowAlpha = 0.35f;
+constexpr float kShadowLift = 0.03f;  // above the feet, so the ground does not hide it
+constexpr float kParticleSoftness = 0.6f;
+
+}  // namespace
+
+Kind SceneCache::Classify(const Component& c) {
+    if (dynamic_cast<const SkinnedMesh*>(&c)) return Kind::Skinned;
+    if (dynamic_cast<const MeshRenderer*>(&c)) return Kind::Mesh;
+    if (dynamic_cast<const Sprite*>(&c)) return Kind::Sprite;
+    if (dynamic_cast<const ParticleEffect*>(&c)) return Kind::Particles;
+    if (dynamic_cast<const Light*>(&c)) return Kind::Light;
+    if (dynamic_cast<const Image*>(&c)) return Kind::Image;
+    if (dynamic_cast<const Text*>(&c)) return Kind::Text;
+    return Kind::Other;
+}
+
+Kind SceneCache::KindOf(const Component& c) {
+    const TypeInfo* type = c.Type();
+    if (!type) return Classify(c);
+    for (const auto& [t, k] : _kinds)
+        if (t == type) return k;
+    Kind k = Classify(c);
+    _kinds.emplace_back(type, k);
+    return k;
+}
+
+int SceneCache::MeshId(const MeshRenderer& r) {
+    if (_meshRevision != MeshLibrary::Revision()) {
+        _meshIds.clear();
+        _meshRevision = MeshLibrary::Revision();
+        meshMin.assign(MeshLibrary::Count(), Vec3(0.0f));
+        meshMax.assign(MeshLibrary::Count(), Vec3(0.0f));
+        for (int id = 0; id < MeshLibrary::Count(); ++id) {
+            MeshLibrary::Get(id)->Bounds(meshMin[id], meshMax[id]);
+        }
+    }
+    auto it = _meshIds.find(r.mesh);
+    if (it != _meshIds.end()) return it->second;
+    int id = MeshLibrary::Id(r.mesh);
+    if (id < 0 && _reported.insert(r.mesh).second) {
+        Log::Error("renderer of '" + r.Object().PathInScene() + "': no mesh named '" + r.mesh +
+                   "'; it is not drawn");
+    }
+    _meshIds.emplace(r.mesh, id);
+    return id;
+}
+
+namespace {
+
+class SceneWalk {
+  public:
+    SceneWalk(DrawList& list, SceneCache& cache) : _list(list), _cache(cache) {}
+
+    void Object(const SceneObject& o, const Pose& parent) {
+        if (!o.ActiveSelf()) return;
+        const Pose pose = parent.Then(o.GetTransform());
+        for (const auto& c : o.Components()) {
+            switch (_cache.KindOf(*c)) {
+                case Kind::Mesh:
+                    Mesh(static_cast<const MeshRenderer&>(*c), pose, nullptr);
+                    break;
+                case Kind::Skinned: {
+                    auto& skinned = static_cast<const SkinnedMesh&>(*c);
+                    Mesh(skinned, pose, &skinned);
+                    break;
+                }
+                case Kind::Sprite:
+                    Sprite(static_cast<const engine::Sprite&>(*c), pose);
+                    break;
+                case Kind::Particles:
+                    Particles(static_cast<const ParticleEffect&>(*c), pose);
+                    break;
+                case Kind::Light:
+                    Light(static_cast<const engine::Light&>(*c), pose);
+                    break;
+                case Kind::Image:
+                case Kind::Text:  // drawn with their canvas
+                case Kind::Other:
+                    break;
+            }
+        }
+        for (const auto& child : o.Children()) Object(*child, pose);
+    }
+
+    bool LightFound() const { return _lightFound; }
+
+  private:
+    void Mesh(const MeshRenderer& r, const Pose& pose, const SkinnedMesh* skinned) {
+        if (!r.visible || !r.IsActive()) return;
+        const int id = _cache.MeshId(r);
+        if (id < 0) return;
+        const MeshData& data = *MeshLibrary::Get(id);
+        const Mat4 model = pose.Matrix();
+        Vec4 params(0.0f);
+        if (skinned) {
+            params.y = skinned->GetBlendShapeWeight(0) / 100.0f;
+            params.z = skinned->GetBlendShapeWeight(1) / 100.0f;
+        }
+        const std::size_t slots = data.SlotCount();
+        for (std::size_t s = 0; s < slots; ++s) {
+            MeshInstance& m = _list.AddMesh(id, static_cast<int>(s));
+            m.model = model;
+            m.params = params;
+            // Slots past the renderer's materials repeat its last one; none at all is white.
+            if (!r.materials.empty()) {
+                const Material& mat = r.materials[std::min(s, r.materials.size() - 1)];
+                m.look = ToVec4(mat.color);
+                m.look2 = ToVec4(mat.secondColor);
+                m.params.x = std::clamp(mat.GetFloat("_TexLerp", 0.0f), 0.0f, 1.0f);
+            } else {
+                m.look = m.look2 = Vec4(1.0f);
+            }
+        }
+        // Characters (skinned meshes that move) stand on a soft round shadow.
+        if (skinned && !r.Object().IsStatic()) Shadow(id, pose);
+    }
+
+    void Shadow(int id, const Pose& pose) {
+        const Vec3 min = _cache.meshMin[id] * pose.scale, max = _cache.meshMax[id] * pose.scale;
+        const float radius = 0.6f * std::max(std::abs(max.x - min.x), std::abs(max.z - min.z));
+        if (radius <= 0.0f) return;
+        const Vec3 centre{pose.position.x, pose.position.y + std::min(min.y, max.y) + kShadowLift,
+                          pose.position.z};
+        QuadInstance& q = _list.shadows.emplace_back();
+        q.origin = centre - Vec3(radius, 0.0f, radius);
+        q.axisX = {2.0f * radius, 0.0f, 0.0f};
+        q.axisY = {0.0f, 0.0f, 2.0f * radius};
+        q.mode = static_cast<float>(QuadMode::Disc);
+        q.color = {0.0f, 0.0f, 0.0f, kShadowAlpha};
+        q.uv = {0.9f, 0.0f, 0.9f, 0.0f};
+    }
+
+    void Sprite(const engine::Sprite& s, const Pose& pose) {
+        if (!s.visible || !s.IsActive()) return;
+        const Vec3 x = pose.rotation * Vec3(s.size.x * pose.scale.x, 0.0f, 0.0f);
+        const Vec3 y = pose.rotation * Vec3(0.0f, s.size.y * pose.scale.y, 0.0f);
+        QuadInstance& q = _list.worldQuads.emplace_back();
+        q.origin = pose.position - 0.5f * (x + y);
+        q.axisX = x;
+        q.axisY = y;
+        q.color = ToVec4(s.color);
+        if (s.image == "circle") {
+            q.mode = static_cast<float>(QuadMode::Disc);
+            q.uv = {0.05f, 0.0f, 0.05f, 0.0f};
+        }
+    }
+
+    void Particles(const ParticleEffect& e, const Pose& pose) {
+        if (!e.IsActive() || !e.IsPlaying() || e.lifetime <= 0.0f || e.burstCount <= 0) return;
+        // A looping effect bursts anew every lifetime; only the newest burst is alive.
+        const float age = e.Age();
+        const float burst = e.loop ? std::floor(age / e.lifetime) : 0.0f;
+        const float t = age - burst * e.lifetime;
+        if (t < 0.0f || t >= e.lifetime) return;
+        const float life = t / e.lifetime;
+        const unsigned seed = e.Seed() ^ (static_cast<unsigned>(burst) * 0x27D4EB2Fu);
+        const Color c = math::Lerp(e.startColor, e.endColor, life);
+        const float size = e.size * (1.0f - life);
+        if (size <= 0.0f) return;
+        const Vec3 right = _list.cameraRight * size, up = _list.cameraUp * size;
+        for (int i = 0; i < e.burstCount; ++i) {
+            const auto n = static_cast<unsigned>(i);
+            const float z = 2.0f * Hash01(seed, n, 0) - 1.0f;
+            const float phi = 6.2831853f * Hash01(seed, n, 1);
+            const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
+            const Vec3 dir{ring * std::cos(phi), z, ring * std::sin(phi)};
+            const float speed = e.speed * (0.6f + 0.4f * Hash01(seed, n, 2));
+            Vec3 p = pose.position + dir * speed * t;
+            p.y -= 0.5f * e.gravity * t * t;
+            QuadInstance& q = _list.worldQuads.emplace_back();
+            q.origin = p - 0.5f * (right + up);
+            q.axisX = right;
+            q.axisY = up;
+            q.mode = static_cast<float>(QuadMode::Disc);
+            q.color = ToVec4(c);
+            q.uv = {kParticleSoftness, 0.0f, kParticleSoftness, 0.0f};
+        }
+    }
+
+    void Light(const engine::Light& l, const Pose& pose) {
+        if (_lightFound || !l.IsActive()) return;
+        _lightFound = true;
+        _list.towardLight = glm::normalize(-(pose.rotation * math::kForward));
+        _list.lightColor = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+    }
+
+    DrawList& _list;
+    SceneCache& _cache;
+    bool _lightFound = false;
+};
+
+// Draws one canvas's images and texts in its draw order. Layout is in canvas units (y down);
+// `origin`, `ex` and `ey` carry a canvas point to the screen or the world.
+class CanvasDraw {
+  public:
+    CanvasDraw(std::vector<QuadInstance>& out, SceneCache& cache, const GlyphAtlas& glyphs)
+        : _out(out), _cache(cache), _glyphs(glyphs) {}
+
+    void Draw(const Canvas& canvas, Vec3 origin, Vec3 ex, Vec3 ey) {
+        _origin = origin;
+        _ex = ex;
+        _ey = ey;
+        canvas.VisitInDrawOrder([this](SceneObject& o) { Element(o); });
+    }
+
+  private:
+    void Element(const SceneObject& o) {
+        bool placed = false;
+        Box2 rect;
+        for (const auto& c : o.Components()) {
+            const Kind kind = _cache.KindOf(*c);
+            if ((kind != Kind::Image && kind != Kind::Text) || !c->IsActive()) continue;
+            if (!placed) {
+                rect = ui::CanvasRect(o);
+                placed = true;
+            }
+            if (kind == Kind::Image) {
+                Picture(static_cast<const engine::Image&>(*c), rect);
+            } else {
+                Letters(static_cast<const engine::Text&>(*c), rect);
+            }
+        }
+    }
+
+    // A rectangle of the canvas, `min` its top-left corner.
+    QuadInstance& Rect(Vec2 min, Vec2 max) {
+        QuadInstance& q = _out.emplace_back();
+        q.origin = _origin + _ex * min.x + _ey * max.y;
+        q.axisX = _ex * (max.x - min.x);
+        q.axisY = _ey * (min.y - max.y);
+        return q;
+    }
+
+    void Picture(const engine::Image& image, const Box2& rect) {
+        const Color c = image.DrawnColor();
+        if (c.a <= 0.0f) return;
+        const float amount = image.FillAmount();
+        if (image.fillMethod != FillMethod::None && amount <= 0.0f) return;
+        QuadInstance& q = Rect(rect.min, rect.max);
+        q.color = ToVec4(c);
+        if (image.sprite == "circle" || image.sprite == "ring") {
+            q.mode = static_cast<float>(QuadMode::Disc);
+            q.uv = {0.04f, image.sprite == "ring" ? 0.8f : 0.0f, 0.04f, 0.0f};
+            q.uv.w = q.uv.y;
+        }
+        q.fill = amount;
+        switch (image.fillMethod) {
+            case FillMethod::None:
+                break;
+            case FillMethod::Horizontal:
+                q.fillMethod = static_cast<float>(image.fillOrigin == FillOrigin::Right
+                                                      ? QuadFill::HorizontalFromEnd
+                                                      : QuadFill::Horizontal);
+                break;
+            case FillMethod::Vertical:
+                q.fillMethod = static_cast<float>(image.fillOrigin == FillOrigin::Top
+                                                      ? QuadFill::VerticalFromEnd
+                                                      : QuadFill::Vertical);
+                break;
+            case FillMethod::Radial: {
+                const int side = image.fillOrigin == FillOrigin::Top      ? 0
+                                 : image.fillOrigin == FillOrigin::Right  ? 1
+                                 : image.fillOrigin == FillOrigin::Bottom ? 2
+                                                                          : 3;
+                q.fillMethod = RadialFill(side, image.fillClockwise);
+                break;
+            }
+        }
+    }
+
+    void Letters(const engine::Text& text, const Box2& rect) {
+        const Color c = text.DrawnColor();
+        if (text.text.empty() || c.a <= 0.0f || !_glyphs.Loaded()) return;
+        TextBox box;
+        box.size = text.fontSize;
+        box.extent = rect.Size();
+        const int align = static_cast<int>(text.alignment);
+        const TextAlign along[3] = {TextAlign::Start, TextAlign::Centre, TextAlign::End};
+        box.horizontal = along[align % 3];
+        box.vertical = along[align / 3];
+        _layout.clear();
+        _glyphs.Layout(text.text, box, _layout);
+        if (text.outlineWidth > 0.0f && text.outlineColor.a > 0.0f) {
+            const float w = text.outlineWidth;
+            const Vec2 around[8] = {{-w, 0},  {w, 0},  {0, -w}, {0, w},
+                                    {-w, -w}, {w, -w}, {-w, w}, {w, w}};
+            const Color o = text.outlineColor;
+            for (Vec2 d : around) Glyphs(rect.min + d, {o.r, o.g, o.b, o.a * c.a});
+        }
+        Glyphs(rect.min, ToVec4(c));
+    }
+
+    void Glyphs(Vec2 at, Vec4 color) {
+        for (const GlyphQuad& g : _layout) {
+            QuadInstance& q = Rect(at + g.min, at + g.max);
+            q.mode = static_cast<float>(QuadMode::Glyph);
+            q.color = color;
+            q.uv = {g.uvMin.x, g.uvMax.y, g.uvMax.x, g.uvMin.y};
+        }
+    }
+
+    std::vector<QuadInstance>& _out;
+    SceneCache& _cache;
+    const GlyphAtlas& _glyphs;
+    std::vector<GlyphQuad> _layout;
+    Vec3 _origin{0.0f}, _ex{1.0f, 0.0f, 0.0f}, _ey{0.0f, 1.0f, 0.0f};
+};
+
+}  // namespace
+
+void Renderer::Build(World& world, int width, int height) {
+    if (!_scene) _scene = std::make_unique<SceneCache>();
+    _list.Clear();
+    _list.screen = {static_cast<float>(width), static_cast<float>(height)};
+    Camera* camera = Camera::Main(world);
+    if (camera) {
+        const Transform& t = camera->GetTransform();
+        _list.SetCamera(t.Position(), t.Rotation(), camera->fieldOfView, camera->nearClip,
+                        camera->farClip);
+        _list.clear = camera->clearColor;
+    }
+    // Without a camera the world is not drawn; the screen's canvases still are.
+    SceneWalk walk(_list, *_scene);
+    if (camera) {
+        for (const auto& scene : world.Scenes()) {
+            for (const auto& root : scene->Roots()) walk.Object(*root, Pose{});
+        }
+    }
+    // Screen canvases in pixels of this frame (the layout's screen may be another size); world
+    // canvases in their plane.
+    CanvasDraw screen(_list.screenQuads, *_scene, _glyphs);
+    CanvasDraw inWorld(_list.worldQuads, *_scene, _glyphs);
+    for (Canvas* canvas : Canvas::Active(world)) {
+        if (canvas->mode == CanvasMode::Screen) {
+            const Vec2 layoutScreen = canvas->ScreenSize();
+            const float s = canvas->ScaleFactor();
+            const Vec2 f = layoutScreen.x > 0.0f && layoutScreen.y > 0.0f
+                               ? _list.screen / layoutScreen * s
+                               : Vec2(s);
+            screen.Draw(*canvas, Vec3(0.0f), {f.x, 0.0f, 0.0f}, {0.0f, f.y, 0.0f});
+        } else if (camera) {
+            const Vec3 o = canvas->CanvasToWorld({0.0f, 0.0f});
+            inWorld.Draw(*canvas, o, canvas->CanvasToWorld({1.0f, 0.0f}) - o,
+                         canvas->CanvasToWorld({0.0f, 1.0f}) - o);
+        }
+    }
+    if (!walk.LightFound()) {
+        // A scene without a light is lit by a sun from behind the viewer's left shoulder.
+        _list.towardLight = glm::normalize(Vec3(-0.4f, 0.8f, -0.45f));
+        _list.lightColor = Vec3(0.8f);
+    }
+}
+
+}  // namespace engine::render

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "RenderFixture.h"
+#include "engine/view/MeshData.h"
+
+namespace {
+
+using engine::Color32;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+using engine::render::DrawList;
+using engine::render::Image;
+using engine::render::QuadFill;
+using engine::render::QuadInstance;
+using engine::render::QuadMode;
+using namespace render_test;
+
+class DrawListTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (IsSkipped()) return;
+        DrawList& list = TheRenderer().List();
+        list.Clear();
+        list.screen = {kWidth, kHeight};
+        list.clear = {0.0f, 0.0f, 0.0f, 1.0f};
+        list.SetCamera({0.0f, 0.0f, -6.0f}, engine::math::Identity(), 50.0f, 0.1f, 100.0f);
+    }
+    DrawList& List() { return TheRenderer().List(); }
+    Image Draw() {
+        TheRenderer().Submit(kWidth, kHeight);
+        return Read();
+    }
+    Vec2 PixelOf(Vec3 world) {
+        Vec3 p = List().Project(world);
+        return {p.x, p.y};
+    }
+    Color32 At(const Image& image, Vec3 world) {
+        Vec2 p = PixelOf(world);
+        return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    static QuadInstance ScreenRect(float x, float y, float w, float h, Vec4 color) {
+        QuadInstance q;
+        q.origin = {x, y + h, 0.0f};
+        q.axisX = {w, 0.0f, 0.0f};
+        q.axisY = {0.0f, -h, 0.0f};
+        q.color = color;
+        return q;
+    }
+};
+
+TEST_F(DrawListTest, AMeshInstanceCoversWhereItProjectsAndNowhereElse) {
+    const Image empty = Draw();
+    auto& cube = List().AddMesh(engine::MeshLibrary::Id("cube"), 0);
+    cube.model = glm::translate(engine::Mat4(1.0f), Vec3(1.0f, 0.5f, 0.0f));
+    cube.look = {1.0f, 0.1f, 0.1f, 1.0f};
+    const Image drawn = Draw();
+
+    Color32 centre = At(drawn, {1.0f, 0.5f, 0.0f});
+    EXPECT_GT(centre.r, 60);
+    EXPECT_GT(centre.r, centre.g * 3);
+    EXPECT_EQ(Difference(At(empty, {1.0f, 0.5f, 0.0f}), {0, 0, 0, 255}), 0);
+    EXPECT_EQ(Difference(At(drawn, {-1.5f, -1.0f, 0.0f}), At(empty, {-1.5f, -1.0f, 0.0f})), 0);
+    EXPECT_EQ(TheRenderer().Stats().drawCalls, 1);
+}
+
+TEST_F(DrawListTest, TheMaterialFloatBlendsTowardTheSecondLook) {
+    auto& sphere = List().AddMesh(engine::MeshLibrary::Id("sphere"), 0);
+    sphere.model = glm::scale(engine::Mat4(1.0f), Vec3(3.0f));
+    sphere.look = {1.0f, 0.0f, 0.0f, 1.0f};
+    sphere.look2 = {0.0f, 0.0f, 1.0f, 1.0f};
+    const Image first = Draw();
+    List().batches.back().instances.back().params.x = 1.0f;
+    const Image second = Draw();
+    List().batches.back().instances.back().params.x = 0.5f;
+    const Image half = Draw();
+
+    Color32 a = At(first, {0, 0, 0}), b = At(second, {0, 0, 0}), h = At(half, {0, 0, 0});
+    EXPECT_GT(a.r, 60);
+    EXPECT_LT(a.b, 5);
+    EXPECT_GT(b.b, 60);
+    EXPECT_LT(b.r, 5);
+    EXPECT_NEAR(h.r, a.r / 2, 3);
+    EXPECT_NEAR(h.b, b.b / 2, 3);
+}
+
+TEST_F(DrawListTest, ABlendShapeMovesTheVerticesByItsWeight) {
+    engine::MeshData base = engine::primitives::Cube();
+    engine::MeshData moved = base;
+    for (Vec3& p : moved.positions) p.x += 1.2f;
+    base.AddMorphTarget("Slide", moved);
+    const int id = engine::MeshLibrary::Add("SlidingCube", base);
+    ASSERT_GE(id, 0);
+
+    auto& cube = List().AddMesh(id, 0);
+    cube.look = {0.2f, 1.0f, 0.2f, 1.0f};
+    const Image rest = Draw();
+    List().batches.back().instances.back().params.y = 1.0f;
+    const Image full = Draw();
+
+    EXPECT_GT(At(rest, {0, 0, 0}).g, 60);
+    EXPECT_EQ(At(rest, {1.2f, 0, 0}).g, 0);
+    EXPECT_EQ(At(full, {0, 0, 0}).g, 0);
+    EXPECT_GT(At(full, {1.2f, 0, 0}).g, 60);
+}
+
+TEST_F(DrawListTest, FillMethodsShowTheFilledPartOfARectangle) {
+    struct Case {
+        QuadFill method;
+        float fill;
+        Vec2 shown, hidden;  // fractions of the rectangle, from its top-left
+    };
+    const Case cases[] = {
+        {QuadFill::Horizontal, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},
+        {QuadFill::HorizontalFromEnd, 0.5f, {0.75f, 0.5f}, {0.25f, 0.5f}},
+        {QuadFill::Vertical, 0.3f, {0.5f, 0.9f}, {0.5f, 0.4f}},
+        {QuadFill::VerticalFromEnd, 0.3f, {0.5f, 0.1f}, {0.5f, 0.6f}},
+        // Radial: clockwise from the top; a quarter shows the top-right corner only.
+        {QuadFill::Radial, 0.25f, {0.8f, 0.2f}, {0.2f, 0.2f}},
+        {QuadFill::Radial, 0.75f, {0.2f, 0.8f}, {0.2f, 0.2f}},
+        {QuadFill::None, 0.0f, {0.1f, 0.1f}, {-1.0f, -1.0f}},
+    };
+    for (const Case& c : cases) {
+        List().Clear();
+        QuadInstance q = ScreenRect(20, 40, 100, 100, {1, 1, 1, 1});
+        q.fillMethod = static_cast<float>(c.method);
+        q.fill = c.fill;
+        List().screenQuads.push_back(q);
+        const Image image = Draw();
+        auto pixel = [&](Vec2 f) {
+            return image.At(20 + static_cast<int>(f.x * 100), 40 + static_cast<int>(f.y * 100));
+        };
+        SCOPED_TRACE(static_cast<int>(c.method));
+        EXPECT_GT(pixel(c.shown).r, 200);
+        if (c.hidden.x >= 0.0f) {
+            EXPECT_LT(pixel(c.hidden).r, 20);
+        }
+    }
+}
+
+TEST_F(DrawListTest, DiscsAreRoundAndLettersComeFromTheAtlas) {
+    QuadInstance disc = ScreenRect(20, 20, 100, 100, {1, 1, 1, 1});
+    disc.mode = static_cast<float>(QuadMode::Disc);
+    disc.uv = {0.05f, 0.0f, 0.05f, 0.0f};
+    List().screenQuads.push_back(disc);
+    const Image image = Draw();
+    EXPECT_GT(image.At(70, 70).r, 200);
+    EXPECT_LT(image.At(24, 24).r, 20);
+
+    List().Clear();
+    std::vector<engine::render::GlyphQuad> glyphs;
+    engine::render::TextBox box;
+    box.size = 40.0f;
+    box.extent = {140.0f, 60.0f};
+    TheRenderer().Glyphs().Layout("Ag", box, glyphs);
+    ASSERT_EQ(glyphs.size(), 2u);
+    for (const auto& g : glyphs) {
+        QuadInstance q = ScreenRect(10 + g.min.x, 10 + g.min.y, g.max.x - g.min.x,
+                                    g.max.y - g.min.y, {1, 1, 1, 1});
+        q.mode = static_cast<float>(QuadMode::Glyph);
+        q.uv = {g.uvMin.x, g.uvMax.y, g.uvMax.x, g.uvMin.y};
+        List().screenQuads.push_back(q);
+    }
+    const Image text = Draw();
+    int lit = 0;
+    for (int y = 10; y < 70; ++y)
+        for (int x = 10; x < 150; ++x) lit += text.At(x, y).r > 128;
+    // Letters cover part of their box, never all of it.
+    EXPECT_GT(lit, 150);
+    EXPECT_LT(lit, 140 * 60 / 2);
+}
+
+TEST_F(DrawListTest, DrawCallsFollowMeshSlotsNotInstances) {
+    const int cube = engine::MeshLibrary::Id("cube"), capsule = engine::MeshLibrary::Id("capsule");
+    for (int i = 0; i < 3000; ++i) {
+        auto& a = List().AddMesh(i % 2 ? cube : capsule, 0);
+        a.model = glm::translate(engine::Mat4(1.0f), Vec3(i % 50 - 25, i / 50 - 30, 40.0f));
+        QuadInstance q = ScreenRect(i % 150, i % 230, 4, 4, {1, 1, 1, 0.5f});
+        List().screenQuads.push_back(q);
+        List().worldQuads.push_back(q);
+    }
+    Draw();
+    EXPECT_EQ(TheRenderer().Stats().drawCalls, 4);
+    EXPECT_EQ(TheRenderer().Stats().meshInstances, 3000u);
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "RenderFixture.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/view/Camera.h"
+#include "engine/view/MeshData.h"
+#include "engine/view/Particles.h"
+#include "engine/view/Renderers.h"
+
+namespace {
+
+using namespace engine;
+using namespace render_test;
+using render::Image;
+
+Material Look(Color color) {
+    Material m;
+    m.color = color;
+    return m;
+}
+
+// A small lit scene seen from above and in front: a grey ground, a camera and a sun.
+class SceneDrawTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (IsSkipped()) return;
+        world = std::make_unique<World>();
+        world->AddSystem<Input>().SetScreenSize({kWidth, kHeight});
+        world->AddSystem<UiSystem>(*world);
+        scene = &world->CreateScene("Fixture");
+
+        SceneObject& eye = scene->CreateObject("Camera");
+        eye.GetTransform().SetPosition({0.0f, 6.0f, -10.0f});
+        eye.GetTransform().LookAt({0.0f, 1.0f, 0.0f});
+        camera = &eye.AddComponent<Camera>();
+        camera->main = true;
+        camera->clearColor = {0.1f, 0.1f, 0.3f, 1.0f};
+
+        SceneObject& sun = scene->CreateObject("Sun");
+        sun.GetTransform().SetRotation(math::Euler(50.0f, 30.0f, 0.0f));
+        sun.AddComponent<Light>();
+
+        SceneObject& ground = scene->CreateObject("Ground");
+        ground.SetStatic(true);
+        auto& plane = ground.AddComponent<MeshRenderer>();
+        plane.mesh = "plane";
+        plane.materials.push_back(Look({0.5f, 0.5f, 0.5f, 1.0f}));
+
+        SceneObject& ui = scene->CreateObject("Screen");
+        screenCanvas = &ui.AddComponent<Canvas>();
+        screenCanvas->referenceSize = {kWidth, kHeight};
+    }
+
+    Image Render() {
+        TheRenderer().Render(*world, kWidth, kHeight);
+        return Read();
+    }
+    Vec2 Screen(Vec3 p) const {
+        Vec3 s = camera->WorldToScreen(p, {kWidth, kHeight});
+        return {s.x, s.y};
+    }
+    float PixelRadius(Vec3 centre, float radius) const {
+        return glm::length(Screen(centre + camera->GetTransform().Right() * radius) -
+                           Screen(centre));
+    }
+    // A child of the screen canvas covering a rectangle of pixels.
+    SceneObject& ScreenElement(const std::string& name, Vec2 min, Vec2 size) {
+        SceneObject& o = scene->CreateObject(name);
+        o.GetTransform().SetParent(&screenCanvas->GetTransform());
+        auto& rect = o.AddComponent<UiRect>();
+        rect.anchorMin = rect.anchorMax = {0.0f, 0.0f};
+        rect.pivot = {0.0f, 0.0f};
+        rect.anchoredPosition = min;
+        rect.size = size;
+        return o;
+    }
+
+    std::unique_ptr<World> world;
+    Scene* scene = nullptr;
+    Camera* camera = nullptr;
+    Canvas* screenCanvas = nullptr;
+};
+
+int ChangedWithin(const Image& a, const Image& b, Vec2 centre, float radius, bool inside) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const bool in = glm::length(Vec2(x + 0.5f, y + 0.5f) - centre) <= radius;
+            if (in == inside && Difference(a.At(x, y), b.At(x, y)) > 8) ++n;
+        }
+    }
+    return n;
+}
+
+TEST_F(SceneDrawTest, EachKindOfObjectChangesThePixelsWhereItProjectsAndNowhereElse) {
+    struct Case {
+        const char* kind;
+        // Adds the object; returns where it shows (pixels) and how far it reaches.
+        std::function<std::pair<Vec2, float>()> add;
+    };
+    const Case cases[] = {
+        {"mesh",
+         [&] {
+             SceneObject& o = scene->CreateObject("Crate");
+             o.GetTransform().SetPosition({-2.5f, 0.5f, -2.0f});
+             o.AddComponent<MeshRenderer>().materials.push_back(Look({0.9f, 0.2f, 0.2f, 1}));
+             Vec3 c{-2.5f, 0.5f, -2.0f};
+             return std::pair{Screen(c), PixelRadius(c, 0.9f)};
+         }},
+        {"skinned mesh with its shadow",
+         [&] {
+             SceneObject& o = scene->CreateObject("Walker");
+             o.GetTransform().SetPosition({2.5f, 1.0f, -2.0f});
+             auto& m = o.AddComponent<SkinnedMesh>();
+             m.mesh = "capsule";
+             m.materials.push_back(Look({0.2f, 0.9f, 0.2f, 1}));
+             Vec3 c{2.5f, 1.0f, -2.0f};
+             return std::pair{Screen(c), PixelRadius(c, 1.3f)};
+         }},
+        {"sprite",
+         [&] {
+             SceneObject& o = scene->CreateObject("Marker");
+             o.GetTransform().SetPosition({0.0f, 3.5f, 0.0f});
+             auto& s = o.AddComponent<Sprite>();
+             s.size = {1.5f, 1.5f};
+             s.color = {1.0f, 1.0f, 0.0f, 1.0f};
+             Vec3 c{0.0f, 3.5f, 0.0f};
+             return std::pair{Screen(c), PixelRadius(c, 1.2f)};
+         }},
+        {"particle effect",
+         [&] {
+             SceneObject& o = scene->CreateObject("Sparks");
+             o.GetTransform().SetPosition({-2.0f, 3.0f, 2.0f});
+             auto& p = o.AddComponent<ParticleEffect>();
+             p.burstCount = 40;
+             p.size = 0.5f;
+             p.speed = 2.0f;
+             p.startColor = {1.0f, 0.6f, 0.1f, 1.0f};
+             p.Play();
+             for (int i = 0; i < 6; ++i) world->Frame(1.0 / 60.0);
+             Vec3 c{-2.0f, 3.0f, 2.0f};
+             return std::pair{Screen(c), PixelRadius(c, 0.2f * 2.0f + 0.5f)};
+         }},
+        {"world canvas image",
+         [&] {
+             SceneObject& o = scene->CreateObject("Bar");
+             o.GetTransform().SetPosition({2.0f, 3.5f, 2.0f});
+             o.GetTransform().SetLocalScale(Vec3(0.012f));
+             auto& canvas = o.AddComponent<Canvas>();
+             canvas.mode = CanvasMode::World;
+             SceneObject& fill = scene->CreateObject("Fill");
+             fill.GetTransform().SetParent(&o.GetTransform(), false);
+             fill.AddComponent<engine::Image>().color = {0.9f, 0.1f, 0.9f, 1.0f};
+             Vec3 c{2.0f, 3.5f, 2.0f};
+             return std::pair{Screen(c), PixelRadius(c, 0.9f)};
+         }},
+        {"screen image",
+         [&] {
+             ScreenElement("Icon", {10, 10}, {40, 40}).AddComponent<engine::Image>().color = {
+                 0.0f, 1.0f, 1.0f, 1.0f};
+             return std::pair{Vec2(30, 30), 30.0f};
+         }},
+        {"text",
+         [&] {
+             auto& t = ScreenElement("Label", {20, 200}, {120, 36}).AddComponent<Text>();
+             t.text = "1/5";
+             t.fontSize = 30.0f;
+             return std::pair{Vec2(80, 218), 62.0f};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const Image before = Render();
+        const auto [centre, radius] = c.add();
+        const Image after = Render();
+        EXPECT_GT(ChangedWithin(before, after, centre, radius, true), 30);
+        EXPECT_EQ(ChangedWithin(before, after, centre, radius + 2.0f, false), 0);
+    }
+}
+
+TEST_F(SceneDrawTest, ALabelShowsItsText) {
+    auto& label = ScreenElement("Label", {20, 100}, {120, 40}).AddComponent<Text>();
+    label.fontSize = 32.0f;
+    label.text = "1/5";
+    const Image one = Render();
+    const Image again = Render();
+    label.text = "3/5";
+    const Image three = Render();
+    label.text = "";
+    const Image none = Render();
+
+    EXPECT_EQ(ChangedPixels(one, again, 0, 0, kWidth, kHeight, 0), 0);
+    EXPECT_GT(ChangedPixels(one, three, 20, 100, 140, 140), 40);
+    EXPECT_EQ(ChangedPixels(one, three, 0, 0, kWidth, 98), 0);
+    EXPECT_GT(ChangedPixels(none, one, 20, 100, 140, 140), 100);
+}
+
+TEST_F(SceneDrawTest, OnlyMovingSkinnedMeshesStandOnAShadow) {
+    SceneObject& o = scene->CreateObject("Walker");
+    o.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+    auto& m = o.AddComponent<SkinnedMesh>();
+    m.mesh = "capsule";
+    o.SetStatic(true);
+    const Image still = Render();
+    o.SetStatic(false);
+    const Image moving = Render();
+
+    const Vec2 feet = Screen({0.0f, 0.0f, 0.0f});
+    EXPECT_GT(ChangedWithin(still, moving, feet, PixelRadius({0, 0, 0}, 1.0f), true), 10);
+    EXPECT_EQ(ChangedWithin(still, moving, feet, PixelRadius({0, 0, 0}, 1.0f) + 2.0f, false), 0);
+    // The shadow darkens the ground.
+    const Vec2 beside = Screen({0.55f, 0.0f, 0.0f});
+    const Color32 lit = still.At(int(beside.x), int(beside.y));
+    const Color32 shaded = moving.At(int(beside.x), int(beside.y));
+    EXPECT_LT(shaded.r, lit.r);
+}
+
+TEST_F(SceneDrawTest, MaterialsBlendShapesAndTheCameraChangeTheLook) {
+    SceneObject& o = scene->CreateObject("House");
+    o.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+    o.SetStatic(true);
+    MeshData base = primitives::Cube();
+    MeshData tall = base;
+    for (Vec3& p : tall.positions) p.y *= 3.0f;
+    base.AddMorphTarget("Grow", tall);
+    ASSERT_GE(MeshLibrary::Add("test-growing-cube", base), 0);
+    auto& m = o.AddComponent<SkinnedMesh>();
+    m.mesh = "test-growing-cube";
+    Material look = Look({0.9f, 0.1f, 0.1f, 1.0f});
+    look.secondColor = {0.1f, 0.1f, 0.9f, 1.0f};
+    m.materials.push_back(look);
+
+    const Vec2 middle = Screen({0.0f, 1.0f, 0.0f});
+    const Vec2 above = Screen({0.0f, 2.1f, 0.0f});
+    auto at = [](const Image& i, Vec2 p) { return i.At(int(p.x), int(p.y)); };
+
+    const Image red = Render();
+    EXPECT_GT(at(red, middle).r, at(red, middle).b + 40);
+    m.SetFloat(0, "_TexLerp", 1.0f);
+    const Image blue = Render();
+    EXPECT_GT(at(blue, middle).b, at(blue, middle).r + 40);
+
+    EXPECT_EQ(Difference(at(blue, above), at(red, above)), 0);
+    m.SetBlendShapeWeight(0, 100.0f);
+    const Image grown = Render();
+    EXPECT_GT(at(grown, above).b, at(grown, above).r + 40);
+
+    // A narrower view shows the house bigger.
+    auto covered = [&](const Image& i) {
+        int n = 0;
+        for (int y = 0; y < i.height; ++y)
+            for (int x = 0; x < i.width; ++x) n += i.At(x, y).b > i.At(x, y).r + 80;
+        return n;
+    };
+    camera->fieldOfView = 30.0f;
+    const Image near = Render();
+    EXPECT_GT(covered(near), covered(grown) * 3);
+}
+
+TEST_F(SceneDrawTest, ImageFillsFollowTheirMethodAndOrigin) {
+    struct Case {
+        FillMethod method;
+        FillOrigin origin;
+        bool clockwise;
+        float amount;
+        Vec2 shown, hidden;  // fractions of the image, from its top-left
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, FillOrigin::Left, true, 0.4f, {0.2f, 0.5f}, {0.6f, 0.5f}},
+        {FillMethod::Horizontal, FillOrigin::Right, true, 0.4f, {0.8f, 0.5f}, {0.4f, 0.5f}},
+        {FillMethod::Vertical, FillOrigin::Bottom, true, 0.4f, {0.5f, 0.8f}, {0.5f, 0.4f}},
+        {FillMethod::Vertical, FillOrigin::Top, true, 0.4f, {0.5f, 0.2f}, {0.5f, 0.6f}},
+        {FillMethod::Radial, FillOrigin::Top, true, 0.25f, {0.8f, 0.2f}, {0.2f, 0.2f}},
+        {FillMethod::Radial, FillOrigin::Top, false, 0.25f, {0.2f, 0.2f}, {0.8f, 0.2f}},
+        {FillMethod::Radial, FillOrigin::Bottom, true, 0.25f, {0.2f, 0.8f}, {0.8f, 0.8f}},
+        {FillMethod::Radial, FillOrigin::Left, true, 0.25f, {0.2f, 0.2f}, {0.2f, 0.8f}},
+    };
+    auto& image = ScreenElement("Bar", {20, 60}, {100, 100}).AddComponent<engine::Image>();
+    image.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (const Case& c : cases) {
+        image.fillMethod = c.method;
+        image.fillOrigin = c.origin;
+        image.fillClockwise = c.clockwise;
+        image.fillAmount = c.amount;
+        const Image shot = Render();
+        auto pixel = [&](Vec2 f) { return shot.At(20 + int(f.x * 100), 60 + int(f.y * 100)); };
+        SCOPED_TRACE(testing::Message()
+                     << int(c.method) << " " << int(c.origin) << " " << c.clockwise);
+        EXPECT_GT(pixel(c.shown).g, 230);
+        EXPECT_LT(pixel(c.hidden).g, 200);
+    }
+}
+
+TEST_F(SceneDrawTest, APressedButtonLooksPressed) {
+    SceneObject& o = ScreenElement("Upgrade", {40, 80}, {80, 40});
+    o.AddComponent<engine::Image>().color = {1.0f, 1.0f, 1.0f, 1.0f};
+    o.AddComponent<Button>();
+    world->Frame(1.0 / 60.0);
+    const Image up = Render();
+    Input::Of(*world)->PointerDown(0, {80, 100});
+    world->Frame(1.0 / 60.0);
+    const Image pressed = Render();
+
+    EXPECT_GT(up.At(80, 100).r, 240);
+    EXPECT_LT(pressed.At(80, 100).r, 220);
+    EXPECT_GT(pressed.At(80, 100).r, 150);
+}
+
+TEST_F(SceneDrawTest, WhatTheViewLayerProjectsIsWhereTheRendererDraws) {
+    TheRenderer().Build(*world, kWidth, kHeight);
+    for (Vec3 p : {Vec3(3, 0, 0), Vec3(-2, 3, 4), Vec3(0, 0, -5)}) {
+        const Vec3 drawn = TheRenderer().List().Project(p);
+        const Vec3 seen = camera->WorldToScreen(p, {kWidth, kHeight});
+        EXPECT_NEAR(drawn.x, seen.x, 0.01f);
+        EXPECT_NEAR(drawn.y, seen.y, 0.01f);
+    }
+    // The camera's right is the screen's right.
+    EXPECT_GT(TheRenderer().List().Project(camera->GetTransform().Right()).x, kWidth / 2.0f);
+}
+
+}  // namespace
