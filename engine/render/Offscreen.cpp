@@ -89,6 +89,8 @@ void OffscreenContext::Bind() {
     glBindFramebuffer(GL_FRAMEBUFFER, _drawFramebuffer);
 }
 
+void OffscreenContext::Finish() { glFinish(); }
+
 Image OffscreenContext::ReadPixels() {
     GLuint source = _drawFramebuffer;
     if (_multisampled) {

@@ -22,6 +22,8 @@ class OffscreenContext {
     int Height() const { return _height; }
     // Makes the context current with its framebuffer bound for drawing.
     void Bind();
+    // Waits until everything drawn so far is done.
+    void Finish();
     // Waits for the drawing and reads the framebuffer.
     Image ReadPixels();
 

@@ -3,6 +3,7 @@
 // UI component each registered type is, and which mesh each name means.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
 class Component;
@@ -20,13 +22,27 @@ class TypeInfo;
 
 namespace engine::render {
 
-enum class Kind : std::uint8_t { Other, Mesh, Skinned, Sprite, Particles, Light, Image, Text };
+enum class Kind : std::uint8_t {
+    Other,
+    Mesh,
+    Skinned,
+    Sprite,
+    Particles,
+    Light,
+    Canvas,
+    UiRect,
+    Image,
+    Text,
+};
 
 struct SceneCache {
     // Every component of one type is of the same kind: the first one met decides.
     Kind KindOf(const Component& c);
     // -1 (reported once per name) when no mesh has the renderer's name.
     int MeshId(const MeshRenderer& r);
+
+    // The quads of the frame's `index`th screen canvas, emptied; kept for the next frame.
+    std::vector<QuadInstance>* ScreenBuffer(std::size_t index);
 
     std::vector<Vec3> meshMin, meshMax;  // bounds by mesh id, blend shapes included
 
@@ -43,6 +59,7 @@ struct SceneCache {
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> _meshIds;
     std::uint64_t _meshRevision = ~0ull;
     std::unordered_set<std::string> _reported;
+    std::vector<std::unique_ptr<std::vector<QuadInstance>>> _screenBuffers;
 };
 
 }  // namespace engine::render

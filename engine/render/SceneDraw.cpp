@@ -72,6 +72,8 @@ Kind SceneCache::Classify(const Component& c) {
     if (dynamic_cast<const Light*>(&c)) return Kind::Light;
     if (dynamic_cast<const Image*>(&c)) return Kind::Image;
     if (dynamic_cast<const Text*>(&c)) return Kind::Text;
+    if (dynamic_cast<const UiRect*>(&c)) return Kind::UiRect;
+    if (dynamic_cast<const Canvas*>(&c)) return Kind::Canvas;
     return Kind::Other;
 }
 
@@ -106,46 +108,184 @@ int SceneCache::MeshId(const MeshRenderer& r) {
     return id;
 }
 
+std::vector<QuadInstance>* SceneCache::ScreenBuffer(std::size_t index) {
+    while (_screenBuffers.size() <= index) {
+        _screenBuffers.push_back(std::make_unique<std::vector<QuadInstance>>());
+    }
+    _screenBuffers[index]->clear();
+    return _screenBuffers[index].get();
+}
+
 namespace {
+
+// Where a user-interface element sits, carried from parent to child: its rectangle in its
+// parent's space, the map from that space to canvas units, and its own scale about its pivot
+// (the layout of engine/ui, one step at a time).
+struct Affine2 {
+    Vec2 scale{1.0f};
+    Vec2 offset{0.0f};
+
+    Vec2 Apply(Vec2 p) const { return p * scale + offset; }
+    Affine2 After(const Affine2& inner) const {
+        return {scale * inner.scale, scale * inner.offset + offset};
+    }
+    static Affine2 ScaleAround(Vec2 centre, Vec2 s) { return {s, centre * (Vec2(1.0f) - s)}; }
+};
+
+struct Placement {
+    Box2 rect;
+    Affine2 parentToCanvas;
+    Affine2 own;
+
+    Affine2 ChildToCanvas() const { return parentToCanvas.After(own); }
+    Box2 InCanvas() const {
+        const Affine2 m = ChildToCanvas();
+        return {m.Apply(rect.min), m.Apply(rect.max)};
+    }
+    Placement Child(const SceneObject& o, const UiRect* r) const {
+        Placement out;
+        out.parentToCanvas = ChildToCanvas();
+        const Vec3 s = o.GetTransform().LocalScale();
+        if (r) {
+            const Vec2 span = rect.Size();
+            const Vec2 lo = rect.min + r->anchorMin * span, hi = rect.min + r->anchorMax * span;
+            const Vec2 size = hi - lo + r->size;
+            const Vec2 pivotAt = glm::mix(lo, hi, r->pivot) + r->anchoredPosition;
+            out.rect = {pivotAt - r->pivot * size, pivotAt - r->pivot * size + size};
+            out.own = Affine2::ScaleAround(pivotAt, {s.x, s.y});
+        } else {
+            out.rect = rect;
+            out.own = Affine2::ScaleAround(rect.Center(), {s.x, s.y});
+        }
+        return out;
+    }
+};
+
+// A canvas being drawn: where its quads go and how a canvas point (units, y down) reaches the
+// screen or the world: origin + ex * x + ey * y.
+struct CanvasTarget {
+    std::vector<QuadInstance>* out = nullptr;
+    Vec3 origin{0.0f}, ex{1.0f, 0.0f, 0.0f}, ey{0.0f, 1.0f, 0.0f};
+};
 
 class SceneWalk {
   public:
-    SceneWalk(DrawList& list, SceneCache& cache) : _list(list), _cache(cache) {}
+    SceneWalk(DrawList& list, SceneCache& cache, const GlyphAtlas& glyphs, bool drawWorld)
+        : _list(list), _cache(cache), _glyphs(glyphs), _drawWorld(drawWorld) {}
 
-    void Object(const SceneObject& o, const Pose& parent) {
-        if (!o.ActiveSelf()) return;
-        const Pose pose = parent.Then(o.GetTransform());
-        for (const auto& c : o.Components()) {
-            switch (_cache.KindOf(*c)) {
-                case Kind::Mesh:
-                    Mesh(static_cast<const MeshRenderer&>(*c), pose, nullptr);
-                    break;
-                case Kind::Skinned: {
-                    auto& skinned = static_cast<const SkinnedMesh&>(*c);
-                    Mesh(skinned, pose, &skinned);
-                    break;
-                }
-                case Kind::Sprite:
-                    Sprite(static_cast<const engine::Sprite&>(*c), pose);
-                    break;
-                case Kind::Particles:
-                    Particles(static_cast<const ParticleEffect&>(*c), pose);
-                    break;
-                case Kind::Light:
-                    Light(static_cast<const engine::Light&>(*c), pose);
-                    break;
-                case Kind::Image:
-                case Kind::Text:  // drawn with their canvas
-                case Kind::Other:
-                    break;
-            }
-        }
-        for (const auto& child : o.Children()) Object(*child, pose);
-    }
-
+    void Root(const SceneObject& o) { Object(o, Pose{}, nullptr, nullptr); }
     bool LightFound() const { return _lightFound; }
 
+    // Screen canvases in sort order (ties: the order met), one after the other.
+    void FinishScreen() {
+        std::stable_sort(_screens.begin(), _screens.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [order, quads] : _screens) {
+            _list.screenQuads.insert(_list.screenQuads.end(), quads->begin(), quads->end());
+        }
+    }
+
   private:
+    void Object(const SceneObject& o, const Pose& parent, const CanvasTarget* canvas,
+                const Placement* parentPlace) {
+        if (!o.ActiveSelf()) return;
+        const Pose pose = parent.Then(o.GetTransform());
+
+        // A canvas starts a layout of its own; any other object of a canvas tree is placed in
+        // its parent's rectangle, by its UiRect when it has one.
+        const UiRect* rect = nullptr;
+        const Canvas* ownCanvas = nullptr;
+        bool drawsUi = false;
+        for (const auto& c : o.Components()) {
+            switch (_cache.KindOf(*c)) {
+                case Kind::UiRect: rect = static_cast<const UiRect*>(c.get()); break;
+                case Kind::Canvas:
+                    if (c->IsActive()) ownCanvas = static_cast<const Canvas*>(c.get());
+                    break;
+                case Kind::Image:
+                case Kind::Text: drawsUi = true; break;
+                default: break;
+            }
+        }
+        CanvasTarget target;
+        Placement place;
+        if (ownCanvas) {
+            if (!StartCanvas(*ownCanvas, pose, target)) return;
+            canvas = &target;
+            place.rect = {Vec2(0.0f), ownCanvas->Size()};
+        } else if (canvas) {
+            place = parentPlace->Child(o, rect);
+        }
+
+        if (_drawWorld || canvas) {
+            for (const auto& c : o.Components()) Component(*c, pose, canvas, place, drawsUi);
+        }
+        for (const auto& child : o.Children()) {
+            Object(*child, pose, canvas, canvas ? &place : nullptr);
+        }
+    }
+
+    void Component(const engine::Component& c, const Pose& pose, const CanvasTarget* canvas,
+                   const Placement& place, bool drawsUi) {
+        switch (_cache.KindOf(c)) {
+            case Kind::Mesh:
+                if (_drawWorld) Mesh(static_cast<const MeshRenderer&>(c), pose, nullptr);
+                break;
+            case Kind::Skinned:
+                if (_drawWorld) {
+                    auto& skinned = static_cast<const SkinnedMesh&>(c);
+                    Mesh(skinned, pose, &skinned);
+                }
+                break;
+            case Kind::Sprite:
+                if (_drawWorld) Sprite(static_cast<const engine::Sprite&>(c), pose);
+                break;
+            case Kind::Particles:
+                if (_drawWorld) Particles(static_cast<const ParticleEffect&>(c), pose);
+                break;
+            case Kind::Light:
+                if (_drawWorld) Light(static_cast<const engine::Light&>(c), pose);
+                break;
+            case Kind::Image:
+                if (canvas && drawsUi && c.IsActive()) {
+                    Picture(*canvas, static_cast<const engine::Image&>(c), place.InCanvas());
+                }
+                break;
+            case Kind::Text:
+                if (canvas && drawsUi && c.IsActive()) {
+                    Letters(*canvas, static_cast<const engine::Text&>(c), place.InCanvas());
+                }
+                break;
+            default: break;
+        }
+    }
+
+    bool StartCanvas(const Canvas& canvas, const Pose& pose, CanvasTarget& target) {
+        const Vec2 size = canvas.Size();
+        if (canvas.mode == CanvasMode::World) {
+            if (!_drawWorld) return false;
+            target.out = &_list.worldQuads;
+            const Vec3 ex = pose.rotation * Vec3(pose.scale.x, 0.0f, 0.0f);
+            const Vec3 ey = pose.rotation * Vec3(0.0f, -pose.scale.y, 0.0f);
+            target.origin = pose.position - ex * (size.x * 0.5f) - ey * (size.y * 0.5f);
+            target.ex = ex;
+            target.ey = ey;
+            return true;
+        }
+        // Laid out for the input's screen, drawn into this frame's pixels.
+        const Vec2 layoutScreen = canvas.ScreenSize();
+        const float s = canvas.ScaleFactor();
+        const Vec2 f = layoutScreen.x > 0.0f && layoutScreen.y > 0.0f
+                           ? _list.screen / layoutScreen * s
+                           : Vec2(s);
+        target.out = _cache.ScreenBuffer(_screens.size());
+        _screens.emplace_back(canvas.sortOrder, target.out);
+        target.origin = Vec3(0.0f);
+        target.ex = {f.x, 0.0f, 0.0f};
+        target.ey = {0.0f, f.y, 0.0f};
+        return true;
+    }
+
     void Mesh(const MeshRenderer& r, const Pose& pose, const SkinnedMesh* skinned) {
         if (!r.visible || !r.IsActive()) return;
         const int id = _cache.MeshId(r);
@@ -245,69 +385,30 @@ class SceneWalk {
         _list.lightColor = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
     }
 
-    DrawList& _list;
-    SceneCache& _cache;
-    bool _lightFound = false;
-};
-
-// Draws one canvas's images and texts in its draw order. Layout is in canvas units (y down);
-// `origin`, `ex` and `ey` carry a canvas point to the screen or the world.
-class CanvasDraw {
-  public:
-    CanvasDraw(std::vector<QuadInstance>& out, SceneCache& cache, const GlyphAtlas& glyphs)
-        : _out(out), _cache(cache), _glyphs(glyphs) {}
-
-    void Draw(const Canvas& canvas, Vec3 origin, Vec3 ex, Vec3 ey) {
-        _origin = origin;
-        _ex = ex;
-        _ey = ey;
-        canvas.VisitInDrawOrder([this](SceneObject& o) { Element(o); });
-    }
-
-  private:
-    void Element(const SceneObject& o) {
-        bool placed = false;
-        Box2 rect;
-        for (const auto& c : o.Components()) {
-            const Kind kind = _cache.KindOf(*c);
-            if ((kind != Kind::Image && kind != Kind::Text) || !c->IsActive()) continue;
-            if (!placed) {
-                rect = ui::CanvasRect(o);
-                placed = true;
-            }
-            if (kind == Kind::Image) {
-                Picture(static_cast<const engine::Image&>(*c), rect);
-            } else {
-                Letters(static_cast<const engine::Text&>(*c), rect);
-            }
-        }
-    }
-
     // A rectangle of the canvas, `min` its top-left corner.
-    QuadInstance& Rect(Vec2 min, Vec2 max) {
-        QuadInstance& q = _out.emplace_back();
-        q.origin = _origin + _ex * min.x + _ey * max.y;
-        q.axisX = _ex * (max.x - min.x);
-        q.axisY = _ey * (min.y - max.y);
+    static QuadInstance& Rect(const CanvasTarget& canvas, Vec2 min, Vec2 max) {
+        QuadInstance& q = canvas.out->emplace_back();
+        q.origin = canvas.origin + canvas.ex * min.x + canvas.ey * max.y;
+        q.axisX = canvas.ex * (max.x - min.x);
+        q.axisY = canvas.ey * (min.y - max.y);
         return q;
     }
 
-    void Picture(const engine::Image& image, const Box2& rect) {
+    void Picture(const CanvasTarget& canvas, const engine::Image& image, const Box2& rect) {
         const Color c = image.DrawnColor();
         if (c.a <= 0.0f) return;
         const float amount = image.FillAmount();
         if (image.fillMethod != FillMethod::None && amount <= 0.0f) return;
-        QuadInstance& q = Rect(rect.min, rect.max);
+        QuadInstance& q = Rect(canvas, rect.min, rect.max);
         q.color = ToVec4(c);
         if (image.sprite == "circle" || image.sprite == "ring") {
+            const float hole = image.sprite == "ring" ? 0.8f : 0.0f;
             q.mode = static_cast<float>(QuadMode::Disc);
-            q.uv = {0.04f, image.sprite == "ring" ? 0.8f : 0.0f, 0.04f, 0.0f};
-            q.uv.w = q.uv.y;
+            q.uv = {0.04f, hole, 0.04f, hole};
         }
         q.fill = amount;
         switch (image.fillMethod) {
-            case FillMethod::None:
-                break;
+            case FillMethod::None: break;
             case FillMethod::Horizontal:
                 q.fillMethod = static_cast<float>(image.fillOrigin == FillOrigin::Right
                                                       ? QuadFill::HorizontalFromEnd
@@ -329,7 +430,7 @@ class CanvasDraw {
         }
     }
 
-    void Letters(const engine::Text& text, const Box2& rect) {
+    void Letters(const CanvasTarget& canvas, const engine::Text& text, const Box2& rect) {
         const Color c = text.DrawnColor();
         if (text.text.empty() || c.a <= 0.0f || !_glyphs.Loaded()) return;
         TextBox box;
@@ -343,28 +444,30 @@ class CanvasDraw {
         _glyphs.Layout(text.text, box, _layout);
         if (text.outlineWidth > 0.0f && text.outlineColor.a > 0.0f) {
             const float w = text.outlineWidth;
-            const Vec2 around[8] = {{-w, 0},  {w, 0},  {0, -w}, {0, w},
+            const Vec2 around[8] = {{-w, 0}, {w, 0},   {0, -w}, {0, w},
                                     {-w, -w}, {w, -w}, {-w, w}, {w, w}};
             const Color o = text.outlineColor;
-            for (Vec2 d : around) Glyphs(rect.min + d, {o.r, o.g, o.b, o.a * c.a});
+            for (Vec2 d : around) Glyphs(canvas, rect.min + d, {o.r, o.g, o.b, o.a * c.a});
         }
-        Glyphs(rect.min, ToVec4(c));
+        Glyphs(canvas, rect.min, ToVec4(c));
     }
 
-    void Glyphs(Vec2 at, Vec4 color) {
+    void Glyphs(const CanvasTarget& canvas, Vec2 at, Vec4 color) {
         for (const GlyphQuad& g : _layout) {
-            QuadInstance& q = Rect(at + g.min, at + g.max);
+            QuadInstance& q = Rect(canvas, at + g.min, at + g.max);
             q.mode = static_cast<float>(QuadMode::Glyph);
             q.color = color;
             q.uv = {g.uvMin.x, g.uvMax.y, g.uvMax.x, g.uvMin.y};
         }
     }
 
-    std::vector<QuadInstance>& _out;
+    DrawList& _list;
     SceneCache& _cache;
     const GlyphAtlas& _glyphs;
+    const bool _drawWorld;
+    bool _lightFound = false;
     std::vector<GlyphQuad> _layout;
-    Vec3 _origin{0.0f}, _ex{1.0f, 0.0f, 0.0f}, _ey{0.0f, 1.0f, 0.0f};
+    std::vector<std::pair<int, std::vector<QuadInstance>*>> _screens;
 };
 
 }  // namespace
@@ -373,6 +476,7 @@ void Renderer::Build(World& world, int width, int height) {
     if (!_scene) _scene = std::make_unique<SceneCache>();
     _list.Clear();
     _list.screen = {static_cast<float>(width), static_cast<float>(height)};
+    // Without a camera the world is not drawn; the screen's canvases still are.
     Camera* camera = Camera::Main(world);
     if (camera) {
         const Transform& t = camera->GetTransform();
@@ -380,31 +484,11 @@ void Renderer::Build(World& world, int width, int height) {
                         camera->farClip);
         _list.clear = camera->clearColor;
     }
-    // Without a camera the world is not drawn; the screen's canvases still are.
-    SceneWalk walk(_list, *_scene);
-    if (camera) {
-        for (const auto& scene : world.Scenes()) {
-            for (const auto& root : scene->Roots()) walk.Object(*root, Pose{});
-        }
+    SceneWalk walk(_list, *_scene, _glyphs, camera != nullptr);
+    for (const auto& scene : world.Scenes()) {
+        for (const auto& root : scene->Roots()) walk.Root(*root);
     }
-    // Screen canvases in pixels of this frame (the layout's screen may be another size); world
-    // canvases in their plane.
-    CanvasDraw screen(_list.screenQuads, *_scene, _glyphs);
-    CanvasDraw inWorld(_list.worldQuads, *_scene, _glyphs);
-    for (Canvas* canvas : Canvas::Active(world)) {
-        if (canvas->mode == CanvasMode::Screen) {
-            const Vec2 layoutScreen = canvas->ScreenSize();
-            const float s = canvas->ScaleFactor();
-            const Vec2 f = layoutScreen.x > 0.0f && layoutScreen.y > 0.0f
-                               ? _list.screen / layoutScreen * s
-                               : Vec2(s);
-            screen.Draw(*canvas, Vec3(0.0f), {f.x, 0.0f, 0.0f}, {0.0f, f.y, 0.0f});
-        } else if (camera) {
-            const Vec3 o = canvas->CanvasToWorld({0.0f, 0.0f});
-            inWorld.Draw(*canvas, o, canvas->CanvasToWorld({1.0f, 0.0f}) - o,
-                         canvas->CanvasToWorld({0.0f, 1.0f}) - o);
-        }
-    }
+    walk.FinishScreen();
     if (!walk.LightFound()) {
         // A scene without a light is lit by a sun from behind the viewer's left shoulder.
         _list.towardLight = glm::normalize(Vec3(-0.4f, 0.8f, -0.45f));
