@@ -116,9 +116,8 @@ struct Level {
 void Report(benchmark::State& state, const render::Renderer& r) {
     state.counters["draw_calls"] = r.Stats().drawCalls;
     state.counters["mesh_instances"] = static_cast<double>(r.List().MeshInstanceCount());
-    state.counters["quads"] = static_cast<double>(r.List().shadows.size() +
-                                                  r.List().worldQuads.size() +
-                                                  r.List().screenQuads.size());
+    state.counters["quads"] = static_cast<double>(
+        r.List().shadows.size() + r.List().worldQuads.size() + r.List().screenQuads.size());
 }
 
 void BuildFrame(benchmark::State& state) {
@@ -148,20 +147,3 @@ BENCHMARK(BuildAndSubmitFrame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::
 }  // namespace
 
 BENCHMARK_MAIN();
-namespace {
-void Visit(const engine::SceneObject& o, int& n) {
-    if (!o.ActiveSelf()) return;
-    for (const auto& c : o.Components()) n += c->Type() != nullptr;
-    for (const auto& ch : o.Children()) Visit(*ch, n);
-}
-void BareWalk(benchmark::State& state) {
-    Level level(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        int n = 0;
-        for (const auto& s : level.world->Scenes())
-            for (const auto& r : s->Roots()) Visit(*r, n);
-        benchmark::DoNotOptimize(n);
-    }
-}
-BENCHMARK(BareWalk)->Arg(5000)->Unit(benchmark::kMillisecond);
-}

@@ -64,6 +64,7 @@ class Component : public Reflected, public Tracked {
     bool _firstTickDone = false;
     bool _firstTickQueued = false;
     int _tickIndex = -1;
+    int _typeIndex = -1;  // place in its world's group of active components of its type
     std::vector<std::shared_ptr<RoutineState>> _routines;
 };
 

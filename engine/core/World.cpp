@@ -83,6 +83,13 @@ Scene& World::CreateScene(std::string name) {
 void World::Activated(Component& c) {
     c._tickIndex = static_cast<int>(_ticking.size());
     _ticking.push_back(&c);
+    if (c._type) {
+        auto [it, added] = _typeGroup.try_emplace(c._type, _activeByType.size());
+        if (added) _activeByType.push_back({c._type, {}});
+        auto& group = _activeByType[it->second].components;
+        c._typeIndex = static_cast<int>(group.size());
+        group.push_back(&c);
+    }
     if (!c._firstTickDone && !c._firstTickQueued) {
         c._firstTickQueued = true;
         _firstTicks.emplace_back(&c);
@@ -90,6 +97,14 @@ void World::Activated(Component& c) {
 }
 
 void World::Deactivated(Component& c) {
+    if (c._typeIndex >= 0) {
+        auto& group = _activeByType[_typeGroup.at(c._type)].components;
+        Component* last = group.back();
+        group[c._typeIndex] = last;
+        last->_typeIndex = c._typeIndex;
+        group.pop_back();
+        c._typeIndex = -1;
+    }
     if (c._tickIndex >= 0) {
         _ticking[c._tickIndex] = nullptr;
         ++_tickHoles;

@@ -83,6 +83,13 @@ class World {
     // Objects.
     // First active object with this name, or a slash path from a scene root.
     SceneObject* Find(std::string_view name) const;
+    // Active components grouped by their registered type, each group in no particular order:
+    // what a renderer draws, found without walking every scene.
+    struct ActiveOfType {
+        const TypeInfo* type = nullptr;
+        std::vector<Component*> components;
+    };
+    const std::vector<ActiveOfType>& ActiveByType() const { return _activeByType; }
     // Active components in scene order, depth first.
     void ForEachActiveComponent(const std::function<void(Component&)>& visit) const;
     template <class T>
@@ -146,6 +153,8 @@ class World {
     std::vector<std::unique_ptr<System>> _systems;
     std::unordered_map<std::type_index, System*> _systemsByType;
     std::vector<Component*> _ticking;
+    std::vector<ActiveOfType> _activeByType;
+    std::unordered_map<const TypeInfo*, std::size_t> _typeGroup;
     std::size_t _tickHoles = 0;
     std::vector<Ref<Component>> _firstTicks;
     std::vector<std::shared_ptr<struct RoutineState>> _routines;

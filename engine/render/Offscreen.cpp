@@ -89,7 +89,9 @@ void OffscreenContext::Bind() {
     glBindFramebuffer(GL_FRAMEBUFFER, _drawFramebuffer);
 }
 
-void OffscreenContext::Finish() { glFinish(); }
+void OffscreenContext::Finish() {
+    glFinish();
+}
 
 Image OffscreenContext::ReadPixels() {
     GLuint source = _drawFramebuffer;

@@ -3,7 +3,6 @@
 // UI component each registered type is, and which mesh each name means.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/DrawList.h"
 
 namespace engine {
 class Component;
@@ -41,9 +39,6 @@ struct SceneCache {
     // -1 (reported once per name) when no mesh has the renderer's name.
     int MeshId(const MeshRenderer& r);
 
-    // The quads of the frame's `index`th screen canvas, emptied; kept for the next frame.
-    std::vector<QuadInstance>* ScreenBuffer(std::size_t index);
-
     std::vector<Vec3> meshMin, meshMax;  // bounds by mesh id, blend shapes included
 
   private:
@@ -59,7 +54,6 @@ struct SceneCache {
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> _meshIds;
     std::uint64_t _meshRevision = ~0ull;
     std::unordered_set<std::string> _reported;
-    std::vector<std::unique_ptr<std::vector<QuadInstance>>> _screenBuffers;
 };
 
 }  // namespace engine::render

@@ -1,5 +1,5 @@
-// The CPU half of a frame: one walk over the active objects of every loaded scene turns their
-// view and UI components into the draw list.
+// The CPU half of a frame: the world's active view and UI components, found by type without
+// walking the scenes, become the draw list.
 
 #include <algorithm>
 #include <cmath>
@@ -108,14 +108,6 @@ int SceneCache::MeshId(const MeshRenderer& r) {
     return id;
 }
 
-std::vector<QuadInstance>* SceneCache::ScreenBuffer(std::size_t index) {
-    while (_screenBuffers.size() <= index) {
-        _screenBuffers.push_back(std::make_unique<std::vector<QuadInstance>>());
-    }
-    _screenBuffers[index]->clear();
-    return _screenBuffers[index].get();
-}
-
 namespace {
 
 // Where a user-interface element sits, carried from parent to child: its rectangle in its
@@ -168,122 +160,136 @@ struct CanvasTarget {
     Vec3 origin{0.0f}, ex{1.0f, 0.0f, 0.0f}, ey{0.0f, 1.0f, 0.0f};
 };
 
-class SceneWalk {
-  public:
-    SceneWalk(DrawList& list, SceneCache& cache, const GlyphAtlas& glyphs, bool drawWorld)
-        : _list(list), _cache(cache), _glyphs(glyphs), _drawWorld(drawWorld) {}
+// The world pose of an object, from its root down.
+Pose WorldPose(const SceneObject& o) {
+    const Transform* chain[64];
+    int depth = 0;
+    for (const SceneObject* p = &o; p && depth < 64; p = p->Parent()) {
+        chain[depth++] = &p->GetTransform();
+    }
+    Pose pose;
+    while (depth > 0) pose = pose.Then(*chain[--depth]);
+    return pose;
+}
 
-    void Root(const SceneObject& o) { Object(o, Pose{}, nullptr, nullptr); }
+class FrameBuild {
+  public:
+    FrameBuild(DrawList& list, SceneCache& cache, const GlyphAtlas& glyphs)
+        : _list(list), _cache(cache), _glyphs(glyphs) {}
+
     bool LightFound() const { return _lightFound; }
 
-    // Screen canvases in sort order (ties: the order met), one after the other.
-    void FinishScreen() {
-        std::stable_sort(_screens.begin(), _screens.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [order, quads] : _screens) {
-            _list.screenQuads.insert(_list.screenQuads.end(), quads->begin(), quads->end());
+    // Every active component the world holds of a drawn kind.
+    void World(engine::World& world, bool drawWorld) {
+        bool screenCanvases = false;
+        for (const auto& group : world.ActiveByType()) {
+            if (group.components.empty()) continue;
+            const Kind kind = _cache.KindOf(*group.components.front());
+            if (kind == Kind::Canvas) {
+                for (std::size_t i = 0; i < group.components.size(); ++i) {
+                    auto& canvas = static_cast<const Canvas&>(*group.components[i]);
+                    if (canvas.mode == CanvasMode::Screen) {
+                        screenCanvases = true;
+                    } else if (drawWorld) {
+                        WorldCanvas(canvas);
+                    }
+                }
+            }
+            if (!drawWorld) continue;
+            const auto& list = group.components;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const engine::Component* c = list[i];
+                switch (kind) {
+                    case Kind::Mesh:
+                        Mesh(static_cast<const MeshRenderer&>(*c), WorldPose(c->Object()), nullptr);
+                        break;
+                    case Kind::Skinned: {
+                        auto& skinned = static_cast<const SkinnedMesh&>(*c);
+                        Mesh(skinned, WorldPose(c->Object()), &skinned);
+                        break;
+                    }
+                    case Kind::Sprite:
+                        Sprite(static_cast<const engine::Sprite&>(*c), WorldPose(c->Object()));
+                        break;
+                    case Kind::Particles: {
+                        auto& effect = static_cast<const ParticleEffect&>(*c);
+                        if (effect.IsPlaying()) Particles(effect, WorldPose(c->Object()));
+                        break;
+                    }
+                    case Kind::Light:
+                        Light(static_cast<const engine::Light&>(*c), WorldPose(c->Object()));
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+        // Screen canvases in the order the pointer meets them, the topmost last.
+        if (screenCanvases) {
+            for (Canvas* canvas : Canvas::Active(world)) {
+                if (canvas->mode == CanvasMode::Screen) ScreenCanvas(*canvas);
+            }
         }
     }
 
   private:
-    void Object(const SceneObject& o, const Pose& parent, const CanvasTarget* canvas,
-                const Placement* parentPlace) {
-        if (!o.ActiveSelf()) return;
-        const Pose pose = parent.Then(o.GetTransform());
-
-        // A canvas starts a layout of its own; any other object of a canvas tree is placed in
-        // its parent's rectangle, by its UiRect when it has one.
-        const UiRect* rect = nullptr;
-        const Canvas* ownCanvas = nullptr;
-        bool drawsUi = false;
-        for (const auto& c : o.Components()) {
-            switch (_cache.KindOf(*c)) {
-                case Kind::UiRect: rect = static_cast<const UiRect*>(c.get()); break;
-                case Kind::Canvas:
-                    if (c->IsActive()) ownCanvas = static_cast<const Canvas*>(c.get());
-                    break;
-                case Kind::Image:
-                case Kind::Text: drawsUi = true; break;
-                default: break;
-            }
-        }
-        CanvasTarget target;
-        Placement place;
-        if (ownCanvas) {
-            if (!StartCanvas(*ownCanvas, pose, target)) return;
-            canvas = &target;
-            place.rect = {Vec2(0.0f), ownCanvas->Size()};
-        } else if (canvas) {
-            place = parentPlace->Child(o, rect);
-        }
-
-        if (_drawWorld || canvas) {
-            for (const auto& c : o.Components()) Component(*c, pose, canvas, place, drawsUi);
-        }
-        for (const auto& child : o.Children()) {
-            Object(*child, pose, canvas, canvas ? &place : nullptr);
-        }
-    }
-
-    void Component(const engine::Component& c, const Pose& pose, const CanvasTarget* canvas,
-                   const Placement& place, bool drawsUi) {
-        switch (_cache.KindOf(c)) {
-            case Kind::Mesh:
-                if (_drawWorld) Mesh(static_cast<const MeshRenderer&>(c), pose, nullptr);
-                break;
-            case Kind::Skinned:
-                if (_drawWorld) {
-                    auto& skinned = static_cast<const SkinnedMesh&>(c);
-                    Mesh(skinned, pose, &skinned);
-                }
-                break;
-            case Kind::Sprite:
-                if (_drawWorld) Sprite(static_cast<const engine::Sprite&>(c), pose);
-                break;
-            case Kind::Particles:
-                if (_drawWorld) Particles(static_cast<const ParticleEffect&>(c), pose);
-                break;
-            case Kind::Light:
-                if (_drawWorld) Light(static_cast<const engine::Light&>(c), pose);
-                break;
-            case Kind::Image:
-                if (canvas && drawsUi && c.IsActive()) {
-                    Picture(*canvas, static_cast<const engine::Image&>(c), place.InCanvas());
-                }
-                break;
-            case Kind::Text:
-                if (canvas && drawsUi && c.IsActive()) {
-                    Letters(*canvas, static_cast<const engine::Text&>(c), place.InCanvas());
-                }
-                break;
-            default: break;
-        }
-    }
-
-    bool StartCanvas(const Canvas& canvas, const Pose& pose, CanvasTarget& target) {
+    void WorldCanvas(const Canvas& canvas) {
+        const Pose pose = WorldPose(canvas.Object());
         const Vec2 size = canvas.Size();
-        if (canvas.mode == CanvasMode::World) {
-            if (!_drawWorld) return false;
-            target.out = &_list.worldQuads;
-            const Vec3 ex = pose.rotation * Vec3(pose.scale.x, 0.0f, 0.0f);
-            const Vec3 ey = pose.rotation * Vec3(0.0f, -pose.scale.y, 0.0f);
-            target.origin = pose.position - ex * (size.x * 0.5f) - ey * (size.y * 0.5f);
-            target.ex = ex;
-            target.ey = ey;
-            return true;
-        }
-        // Laid out for the input's screen, drawn into this frame's pixels.
+        CanvasTarget target;
+        target.out = &_list.worldQuads;
+        target.ex = pose.rotation * Vec3(pose.scale.x, 0.0f, 0.0f);
+        target.ey = pose.rotation * Vec3(0.0f, -pose.scale.y, 0.0f);
+        target.origin = pose.position - target.ex * (size.x * 0.5f) - target.ey * (size.y * 0.5f);
+        CanvasTree(canvas, target);
+    }
+
+    // Laid out for the input's screen, drawn into this frame's pixels.
+    void ScreenCanvas(const Canvas& canvas) {
         const Vec2 layoutScreen = canvas.ScreenSize();
         const float s = canvas.ScaleFactor();
         const Vec2 f = layoutScreen.x > 0.0f && layoutScreen.y > 0.0f
                            ? _list.screen / layoutScreen * s
                            : Vec2(s);
-        target.out = _cache.ScreenBuffer(_screens.size());
-        _screens.emplace_back(canvas.sortOrder, target.out);
-        target.origin = Vec3(0.0f);
+        CanvasTarget target;
+        target.out = &_list.screenQuads;
         target.ex = {f.x, 0.0f, 0.0f};
         target.ey = {0.0f, f.y, 0.0f};
-        return true;
+        CanvasTree(canvas, target);
+    }
+
+    // The canvas's elements in draw order: parents before children, later siblings on top.
+    // Canvases further down are trees of their own.
+    void CanvasTree(const Canvas& canvas, const CanvasTarget& target) {
+        Placement root;
+        root.rect = {Vec2(0.0f), canvas.Size()};
+        Elements(canvas.Object(), root, target);
+        for (const auto& child : canvas.Object().Children()) Element(*child, root, target);
+    }
+
+    void Element(const SceneObject& o, const Placement& parent, const CanvasTarget& target) {
+        if (!o.ActiveSelf()) return;
+        const UiRect* rect = nullptr;
+        for (const auto& c : o.Components()) {
+            const Kind kind = _cache.KindOf(*c);
+            if (kind == Kind::Canvas) return;
+            if (kind == Kind::UiRect) rect = static_cast<const UiRect*>(c.get());
+        }
+        const Placement place = parent.Child(o, rect);
+        Elements(o, place, target);
+        for (const auto& child : o.Children()) Element(*child, place, target);
+    }
+
+    void Elements(const SceneObject& o, const Placement& place, const CanvasTarget& target) {
+        for (const auto& c : o.Components()) {
+            if (!c->IsActive()) continue;
+            const Kind kind = _cache.KindOf(*c);
+            if (kind == Kind::Image) {
+                Picture(target, static_cast<const engine::Image&>(*c), place.InCanvas());
+            } else if (kind == Kind::Text) {
+                Letters(target, static_cast<const engine::Text&>(*c), place.InCanvas());
+            }
+        }
     }
 
     void Mesh(const MeshRenderer& r, const Pose& pose, const SkinnedMesh* skinned) {
@@ -408,7 +414,8 @@ class SceneWalk {
         }
         q.fill = amount;
         switch (image.fillMethod) {
-            case FillMethod::None: break;
+            case FillMethod::None:
+                break;
             case FillMethod::Horizontal:
                 q.fillMethod = static_cast<float>(image.fillOrigin == FillOrigin::Right
                                                       ? QuadFill::HorizontalFromEnd
@@ -444,7 +451,7 @@ class SceneWalk {
         _glyphs.Layout(text.text, box, _layout);
         if (text.outlineWidth > 0.0f && text.outlineColor.a > 0.0f) {
             const float w = text.outlineWidth;
-            const Vec2 around[8] = {{-w, 0}, {w, 0},   {0, -w}, {0, w},
+            const Vec2 around[8] = {{-w, 0},  {w, 0},  {0, -w}, {0, w},
                                     {-w, -w}, {w, -w}, {-w, w}, {w, w}};
             const Color o = text.outlineColor;
             for (Vec2 d : around) Glyphs(canvas, rect.min + d, {o.r, o.g, o.b, o.a * c.a});
@@ -464,10 +471,8 @@ class SceneWalk {
     DrawList& _list;
     SceneCache& _cache;
     const GlyphAtlas& _glyphs;
-    const bool _drawWorld;
     bool _lightFound = false;
     std::vector<GlyphQuad> _layout;
-    std::vector<std::pair<int, std::vector<QuadInstance>*>> _screens;
 };
 
 }  // namespace
@@ -484,12 +489,9 @@ void Renderer::Build(World& world, int width, int height) {
                         camera->farClip);
         _list.clear = camera->clearColor;
     }
-    SceneWalk walk(_list, *_scene, _glyphs, camera != nullptr);
-    for (const auto& scene : world.Scenes()) {
-        for (const auto& root : scene->Roots()) walk.Root(*root);
-    }
-    walk.FinishScreen();
-    if (!walk.LightFound()) {
+    FrameBuild build(_list, *_scene, _glyphs);
+    build.World(world, camera != nullptr);
+    if (!build.LightFound()) {
         // A scene without a light is lit by a sun from behind the viewer's left shoulder.
         _list.towardLight = glm::normalize(Vec3(-0.4f, 0.8f, -0.45f));
         _list.lightColor = Vec3(0.8f);

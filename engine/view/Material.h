@@ -14,6 +14,8 @@ namespace engine {
 class Material : public DataAsset {
   public:
     Color color;
+    // The second look that the float "_TexLerp" blends toward (0 shows `color`, 1 this one).
+    Color secondColor;
     // Texture name; empty draws the plain colour.
     std::string image;
     std::map<std::string, float, std::less<>> floats;

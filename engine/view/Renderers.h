@@ -12,7 +12,8 @@ namespace engine {
 
 class MeshRenderer : public Component {
   public:
-    // A primitive ("cube", "sphere", "cylinder", "capsule", "plane") or a code-made model.
+    // A primitive ("cube", "sphere", "cylinder", "capsule", "cone", "plane", "quad") or a model
+    // that game code added to the MeshLibrary (engine/view/MeshData.h).
     std::string mesh = "cube";
     std::vector<Material> materials;
     bool visible = true;

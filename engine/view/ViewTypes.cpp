@@ -51,6 +51,7 @@ struct FieldTraits<Material> {
 void RegisterViewTypes() {
     RegisterType<Material>("Material")
         .Field("color", &Material::color)
+        .Field("secondColor", &Material::secondColor)
         .Field("image", &Material::image)
         .Field("floats", &Material::floats);
 
