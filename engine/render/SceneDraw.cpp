@@ -226,9 +226,7 @@ class FrameBuild {
         }
         // Screen canvases in the order the pointer meets them, the topmost last.
         if (screenCanvases) {
-            for (Canvas* canvas : Canvas::Active(world)) {
-                if (canvas->mode == CanvasMode::Screen) ScreenCanvas(*canvas);
-            }
+            for (Canvas* canvas : Canvas::Active(world, CanvasMode::Screen)) ScreenCanvas(*canvas);
         }
     }
 
