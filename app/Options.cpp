@@ -36,7 +36,9 @@ std::string HelpText() {
            "                     (default $XDG_DATA_HOME/ashgrove or ~/.local/share/ashgrove)\n"
            "  --content DIR      play another content folder (default: the game's content/)\n"
            "  --level N          start from level N (the saved level becomes N + 1)\n"
-           "  --scene I          load scene I of the build order as the level (level design)\n";
+           "  --scene I          load scene I of the build order as the level (level design)\n"
+           "  --screenshot FILE  draw the frame at --seconds off screen and write it as a PNG\n"
+           "  --size WxH         window or screenshot size in pixels (default 540x960)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -92,6 +94,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.scene = static_cast<int>(scene);
+        } else if (a == "--screenshot") {
+            if (!value(a, o.screenshot)) return result;
+        } else if (a == "--size") {
+            if (!value(a, v)) return result;
+            const auto x = v.find('x');
+            std::uint64_t w = 0, h = 0;
+            if (x == std::string::npos || !ToUnsigned(v.substr(0, x), w) ||
+                !ToUnsigned(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192) {
+                result.error = "--size needs WIDTHxHEIGHT in pixels (16 to 8192), not '" + v + "'";
+                return result;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (a == "--content") {
             if (!value(a, o.contentDir)) return result;
         } else {

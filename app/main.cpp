@@ -10,10 +10,16 @@
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/services/SaveCommand.h"
 #include "engine/services/SqliteSaveStore.h"
 #include "game/ashgrove/data/SaveKeys.h"
 #include "game/tollwick/scene/LoadScene.h"
+
+#ifdef ASHGROVE_WITH_RENDER
+#include "engine/render/Offscreen.h"
+#include "engine/render/Window.h"
+#endif
 
 namespace {
 
@@ -34,6 +40,52 @@ int RunHeadless(ashgrove::Runtime& runtime, double seconds) {
         world.Time().UnscaledTime(), world.Time().FrameCount(), wall, world.ScenesLoaded());
     return 0;
 }
+
+// The frame at simulated time `seconds` (60 frames a second, as headless), drawn off screen.
+int RunScreenshot(ashgrove::Runtime& runtime, const ashgrove::Options& options) {
+#ifdef ASHGROVE_WITH_RENDER
+    std::string error;
+    if (!runtime.Start(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    auto& world = runtime.World();
+    const double seconds = options.seconds < 0.0 ? 0.0 : options.seconds;
+    const long long frames = static_cast<long long>(seconds * 60.0 + 0.5);
+    for (long long f = 0; f < frames; ++f) world.Frame(1.0 / 60.0);
+    if (!engine::render::SaveScreenshot(world, options.screenshot, options.width, options.height,
+                                        &error)) {
+        std::fprintf(stderr, "ashgrove: no screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("{\"screenshot\":\"%s\",\"sim_seconds\":%.3f,\"width\":%d,\"height\":%d}\n",
+                options.screenshot.c_str(), world.Time().UnscaledTime(), options.width,
+                options.height);
+    return 0;
+#else
+    (void)runtime;
+    (void)options;
+    std::fprintf(stderr, "ashgrove: this build has no renderer, so no screenshots\n");
+    return 1;
+#endif
+}
+
+#ifdef ASHGROVE_WITH_RENDER
+int RunInWindow(ashgrove::Runtime& runtime, const ashgrove::Options& options) {
+    std::string error;
+    if (!runtime.Start(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    engine::render::WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.seconds = options.seconds;
+    const int code = engine::render::RunWindow(runtime.World(), window, &error);
+    if (code != 0) std::fprintf(stderr, "ashgrove: %s\n", error.c_str());
+    return code;
+}
+#endif
 
 }  // namespace
 
@@ -82,8 +134,19 @@ int main(int argc, char** argv) {
     if (options.level > 0) {
         runtime->Services().Save().SetInt(game::SaveKeys::Level, options.level + 1);
     }
+    // Layout and the pointer work in the pixels of the frame that will be shown.
+    if (auto* input = engine::Input::Of(runtime->World())) {
+        input->SetScreenSize(
+            {static_cast<float>(options.width), static_cast<float>(options.height)});
+    }
+    if (!options.screenshot.empty()) return RunScreenshot(*runtime, options);
     if (!options.headless) {
+#ifdef ASHGROVE_WITH_RENDER
+        if (engine::render::CanOpenWindow()) return RunInWindow(*runtime, options);
+        std::fprintf(stderr, "ashgrove: no display found; running headless.\n");
+#else
         std::fprintf(stderr, "ashgrove: this build has no window driver; running headless.\n");
+#endif
     }
     return RunHeadless(*runtime, options.seconds < 0.0 ? 60.0 : options.seconds);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/render/Gl.h"
+#include "engine/render/Renderer.h"
 
 namespace engine::render {
 
@@ -121,6 +122,19 @@ Image OffscreenContext::ReadPixels() {
     }
     Bind();
     return image;
+}
+
+bool SaveScreenshot(World& world, const std::string& path, int width, int height,
+                    std::string* error) {
+    auto context = OffscreenContext::Create(width, height, error);
+    if (!context) return false;
+    Renderer renderer;
+    if (!renderer.Ok()) {
+        if (error) *error = "renderer: " + renderer.Error();
+        return false;
+    }
+    renderer.Render(world, width, height);
+    return SavePng(path, context->ReadPixels(), error);
 }
 
 }  // namespace engine::render

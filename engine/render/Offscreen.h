@@ -7,6 +7,10 @@
 
 #include "engine/render/Image.h"
 
+namespace engine {
+class World;
+}
+
 namespace engine::render {
 
 class OffscreenContext {
@@ -37,5 +41,10 @@ class OffscreenContext {
     unsigned _resolveFramebuffer = 0, _resolved = 0;
     bool _multisampled = false;
 };
+
+// Draws the world's current frame off screen at `width` x `height` pixels and writes it as a
+// PNG; false with a message when no context can be made or the file cannot be written.
+bool SaveScreenshot(World& world, const std::string& path, int width, int height,
+                    std::string* error = nullptr);
 
 }  // namespace engine::render

@@ -43,6 +43,30 @@ TEST(CommandLineTest, HeadlessRunPrintsASummaryLine) {
     EXPECT_NE(run.out.find("\"wall_seconds\":"), std::string::npos) << run.out;
 }
 
+#ifdef ASHGROVE_WITH_RENDER
+TEST(CommandLineTest, AScreenshotIsAPictureOfTheAskedSize) {
+    auto dir = TempDir("shot");
+    const auto file = dir / "frame.png";
+    Outcome run = Execute("--screenshot " + file.string() + " --seconds 0.5 --size 64x96 " +
+                          "--data-dir " + dir.string());
+    if (run.code != 0 && run.out.find("no OpenGL ES 3 context") != std::string::npos) {
+        GTEST_SKIP() << run.out;
+    }
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("\"sim_seconds\":0.500"), std::string::npos) << run.out;
+    std::ifstream png(file, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    png.read(reinterpret_cast<char*>(head.data()), head.size());
+    ASSERT_TRUE(png) << "no PNG written";
+    EXPECT_EQ(head[1], 'P');
+    auto word = [&](int at) {
+        return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+    };
+    EXPECT_EQ(word(16), 64);
+    EXPECT_EQ(word(20), 96);
+}
+#endif
+
 TEST(CommandLineTest, WrongFlagsExitWithTwo) {
     Outcome unknown = Execute("--fly");
     EXPECT_EQ(unknown.code, 2);

@@ -30,12 +30,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{{"--seconds", "ten"}, "not 'ten'"}, Case{{"--seconds", "-1"}, "not '-1'"},
                     Case{{"--seed", "1.5"}, "--seed needs a whole number"},
                     Case{{"--scene", "3", "--level", "2"}, ""},
-                    Case{{"--scene", "1"}, "--scene needs a level scene's build index from 2"}));
+                    Case{{"--scene", "1"}, "--scene needs a level scene's build index from 2"},
+                    Case{{"--screenshot", "a.png", "--seconds", "2", "--size", "270x480"}, ""},
+                    Case{{"--screenshot"}, "--screenshot needs a value"},
+                    Case{{"--size", "270"}, "--size needs WIDTHxHEIGHT"},
+                    Case{{"--size", "0x480"}, "not '0x480'"}));
+
+TEST(OptionsSizeTest, ReadsWidthAndHeight) {
+    auto result = ashgrove::ParseOptions({"--size", "270x480"});
+    EXPECT_EQ(result.options.width, 270);
+    EXPECT_EQ(result.options.height, 480);
+    auto defaults = ashgrove::ParseOptions({});
+    EXPECT_EQ(defaults.options.width, 540);
+    EXPECT_EQ(defaults.options.height, 960);
+}
 
 TEST(OptionsHelpTest, ListsEveryFlag) {
     std::string help = ashgrove::HelpText();
     for (const char* flag : {"--help", "--headless", "--seconds", "--seed", "--data-dir",
-                             "--content", "--level", "--scene"})
+                             "--content", "--level", "--scene", "--screenshot", "--size"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
