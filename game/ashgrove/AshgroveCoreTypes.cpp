@@ -1,6 +1,7 @@
 #include "game/ashgrove/AshgroveCoreTypes.h"
 
 #include "engine/core/Fields.h"
+#include "game/ashgrove/defense/DefenseTypes.h"
 #include "game/ashgrove/manager/DataManager.h"
 #include "game/ashgrove/manager/Pool.h"
 #include "game/ashgrove/player/PlayerTypes.h"
@@ -16,6 +17,7 @@ void RegisterAshgroveCoreTypes() {
         .Field("prefabs", &Pool::prefabs);
     engine::RegisterType<DataManager>("DataManager");
     RegisterPlayerTypes();
+    RegisterDefenseTypes();
 }
 
 }  // namespace game
