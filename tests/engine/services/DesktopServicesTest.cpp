@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/DesktopServices.h"
 
@@ -109,6 +110,21 @@ TEST(RecordingHaptics, PlaysEachPresetOnTheRumble) {
     ASSERT_EQ(pulses.size(), 4u);
     for (int ms : pulses) EXPECT_GT(ms, 0);
     EXPECT_EQ(haptics.Played().size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EventLog, AnUnwritableLogIsReportedOnceAndPlayGoesOn) {
+    TempDir dir;
+    std::ofstream(dir.Path() / "blocker") << "";
+    engine::EventLog log(dir.Path() / "blocker" / "analytics.jsonl");
+    engine::LogCapture capture;
+    log.Write("progression", {{"status", "Start"}, {"level", "1"}});
+    log.Write("progression", {{"status", "Fail"}, {"level", "1"}});
+    EXPECT_EQ(capture.Count("could not be written"), 1);
+    EXPECT_EQ(capture.Lines().size(), 1u);
 }
 
 }  // namespace
