@@ -40,41 +40,60 @@ void FlowFieldBuilder::Build(const WalkableGrid& grid, int goalCell,
     if (goalCell < 0 || !walk[goalCell]) return;
 
     _cost.assign(n, kUnreached);
-    _buckets.resize(kBucketRing);
-    for (auto& b : _buckets) b.clear();
-
-    // A diagonal step needs both straight cells beside it free, so no path cuts a corner.
-    auto canStep = [&](int x, int z, int d) {
-        int nx = x + kDx[d], nz = z + kDz[d];
-        if (nx < 0 || nz < 0 || nx >= w || nz >= h || !walk[nz * w + nx]) return false;
-        if (d & 1) return walk[z * w + nx] && walk[nz * w + x];
-        return true;
-    };
+    _parent.assign(n, 0);
+    // Each bucket holds one cost value at a time, and a cell at most once per cost value, so
+    // a bucket never holds more than every cell.
+    _buckets.resize(kBucketRing * n);
+    int size[kBucketRing] = {};
+    int* bucketOf[kBucketRing];
+    for (int b = 0; b < kBucketRing; ++b) bucketOf[b] = _buckets.data() + b * n;
+    const std::uint8_t* steps = grid.Steps();
+    int offset[8];
+    for (int d = 0; d < 8; ++d) offset[d] = kDz[d] * w + kDx[d];
 
     _cost[goalCell] = 0;
-    _buckets[0].push_back(goalCell);
+    bucketOf[0][size[0]++] = goalCell;
     std::size_t pending = 1;
     for (std::uint32_t current = 0; pending > 0; ++current) {
-        auto& bucket = _buckets[current % kBucketRing];
-        // Relaxing only adds to later buckets (every step costs at least 5), so this one is
-        // stable while it is walked.
-        for (std::size_t k = 0; k < bucket.size(); ++k) {
-            int cell = bucket[k];
+        const int b = static_cast<int>(current % kBucketRing);
+        const int* bucket = bucketOf[b];
+        // Straight steps land in one later bucket, diagonal ones in another; this one stays
+        // as it is while it is walked.
+        const int bs = static_cast<int>((current + kStraight) % kBucketRing);
+        const int bd = static_cast<int>((current + kDiagonal) % kBucketRing);
+        int* straight = bucketOf[bs];
+        int* diagonal = bucketOf[bd];
+        int ns = size[bs], nd = size[bd];
+        const std::uint32_t cs = current + kStraight, cd = current + kDiagonal;
+        for (int k = 0, count = size[b]; k < count; ++k) {
+            const int cell = bucket[k];
             if (_cost[cell] != current) continue;
-            int x = cell % w, z = cell / w;
+            const unsigned mask = steps[cell];
+            // All eight directions without branches: a blocked one looks at the cell itself,
+            // which never improves.
             for (int d = 0; d < 8; ++d) {
-                if (!canStep(x, z, d)) continue;
-                int next = cell + kDz[d] * w + kDx[d];
-                std::uint32_t c = current + ((d & 1) ? kDiagonal : kStraight);
-                if (c < _cost[next]) {
-                    _cost[next] = c;
-                    _buckets[c % kBucketRing].push_back(next);
-                    ++pending;
+                const bool open = (mask >> d) & 1u;
+                const int next = open ? cell + offset[d] : cell;
+                const std::uint32_t c = (d & 1) ? cd : cs;
+                const std::uint32_t old = _cost[next];
+                const bool better = c < old;
+                _cost[next] = better ? c : old;
+                // The way back is the opposite direction.
+                _parent[next] = better ? static_cast<std::uint8_t>((d + 4) & 7) : _parent[next];
+                if (d & 1) {
+                    diagonal[nd] = next;
+                    nd += better;
+                } else {
+                    straight[ns] = next;
+                    ns += better;
                 }
             }
         }
-        pending -= bucket.size();
-        bucket.clear();
+        pending +=
+            static_cast<std::size_t>(ns - size[bs]) + static_cast<std::size_t>(nd - size[bd]);
+        pending -= static_cast<std::size_t>(size[b]);
+        size[bs] = ns, size[bd] = nd;
+        size[b] = 0;
     }
 
     // Sight: a cell sees the goal when it is walkable and the cells its line to the goal crosses
@@ -120,28 +139,12 @@ void FlowFieldBuilder::Build(const WalkableGrid& grid, int goalCell,
             for (int z = z0; z <= z1; ++z) see(gx + r, z);
     }
 
-    // Each reached cell points at its cheapest neighbour.
-    for (int z = 0; z < h; ++z) {
-        for (int x = 0; x < w; ++x) {
-            int cell = z * w + x;
-            if (_cost[cell] == kUnreached) continue;
-            std::uint8_t byte = flow::kReachable;
-            if (_sight[cell] >= kSightThreshold) byte |= flow::kInSight;
-            if (cell != goalCell) {
-                std::uint32_t best = _cost[cell];
-                int bestDir = 0;
-                for (int d = 0; d < 8; ++d) {
-                    if (!canStep(x, z, d)) continue;
-                    std::uint32_t c = _cost[cell + kDz[d] * w + kDx[d]];
-                    if (c < best) {
-                        best = c;
-                        bestDir = d;
-                    }
-                }
-                byte |= static_cast<std::uint8_t>(bestDir);
-            }
-            out[cell] = byte;
-        }
+    // Each reached cell points the way its cheapest path came.
+    for (std::size_t cell = 0; cell < n; ++cell) {
+        if (_cost[cell] == kUnreached) continue;
+        std::uint8_t byte = flow::kReachable | _parent[cell];
+        if (_sight[cell] >= kSightThreshold) byte |= flow::kInSight;
+        out[cell] = byte;
     }
 }
 

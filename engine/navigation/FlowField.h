@@ -28,7 +28,8 @@ class FlowFieldBuilder {
 
   private:
     std::vector<std::uint32_t> _cost;
-    std::vector<std::vector<int>> _buckets;
+    std::vector<std::uint8_t> _parent;
+    std::vector<int> _buckets;
     std::vector<float> _sight;
 };
 

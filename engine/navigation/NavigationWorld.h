@@ -58,12 +58,17 @@ class NavigationWorld final : public System {
     friend class NavAgent;
     void Add(NavAgent& agent);
     void Remove(NavAgent& agent);
+    // Components to the crowd's arrays (places moved from outside, settings, goals, fields),
+    // and back (transforms, velocities).
+    void Gather(float dt);
+    void Scatter();
 
     World& _world;
     NavSettings _settings;
     std::optional<NavAreaDesc> _area;
     WalkableGrid _grid;
     std::unique_ptr<struct NavCrowd> _crowd;
+    std::unique_ptr<class FlowFieldCache> _fields;
 };
 
 }  // namespace engine

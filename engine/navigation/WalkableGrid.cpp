@@ -37,6 +37,7 @@ struct Footprint {
 void WalkableGrid::Clear() {
     _width = _height = 0;
     _walkable.clear();
+    _steps.clear();
     _nearest.clear();
 }
 
@@ -83,6 +84,25 @@ void WalkableGrid::Build(const NavAreaDesc& desc) {
         }
     }
     for (const NavObstacle& o : desc.obstacles) paint(Footprint(o, r), 0);
+
+    _steps.assign(_walkable.size(), 0);
+    auto free = [&](int x, int z) {
+        return x >= 0 && z >= 0 && x < _width && z < _height && _walkable[z * _width + x];
+    };
+    constexpr int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+    constexpr int kDz[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    for (int z = 0; z < _height; ++z) {
+        for (int x = 0; x < _width; ++x) {
+            if (!_walkable[z * _width + x]) continue;
+            std::uint8_t mask = 0;
+            for (int d = 0; d < 8; ++d) {
+                int nx = x + kDx[d], nz = z + kDz[d];
+                bool ok = free(nx, nz) && (!(d & 1) || (free(nx, z) && free(x, nz)));
+                if (ok) mask |= static_cast<std::uint8_t>(1u << d);
+            }
+            _steps[z * _width + x] = mask;
+        }
+    }
 
     // Nearest walkable cell of every cell: two sweeps that carry each neighbour's nearest
     // source along and keep the closer one.

@@ -60,6 +60,9 @@ class WalkableGrid {
     Vec2 ClampToWalkable(Vec2 p) const;
 
     const std::uint8_t* Cells() const { return _walkable.data(); }
+    // Per cell, bit d set when a step in direction d (counter-clockwise from +x, diagonals odd)
+    // lands on a walkable cell; a diagonal also needs both straight cells beside it walkable.
+    const std::uint8_t* Steps() const { return _steps.data(); }
 
   private:
     NavAreaDesc _desc;
@@ -69,6 +72,7 @@ class WalkableGrid {
     float _inverseCell = 2.0f;
     Vec2 _origin{0.0f};
     std::vector<std::uint8_t> _walkable;
+    std::vector<std::uint8_t> _steps;
     std::vector<int> _nearest;
 };
 

@@ -1,0 +1,396 @@
+#include "engine/navigation/Crowd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/core/Transform.h"
+#include "engine/navigation/FlowField.h"
+#include "engine/navigation/NavigationWorld.h"
+#include "engine/navigation/WalkableGrid.h"
+
+namespace engine {
+
+namespace {
+
+// Below this speed an agent keeps its facing.
+constexpr float kTurnMinSpeed = 0.05f;
+// Spatial hash cells are never smaller than this, and their count stays near the agents'.
+constexpr float kMinHashCell = 1.0f;
+// An arrived agent pushed this much further from its goal walks back.
+constexpr float kArrivalSlack = 0.3f;
+// Following an agent to the same goal, close the gap to it within this time.
+constexpr float kQueueTime = 0.25f;
+// A neighbour counts as ahead within this cosine of the direction walked.
+constexpr float kAheadCosine = 0.7f;
+constexpr float kFar = 1e18f;
+constexpr float kNoLimit = std::numeric_limits<float>::max();
+
+template <class V>
+void SwapRemove(V& v, std::size_t i) {
+    v[i] = v.back();
+    v.pop_back();
+}
+
+// Moves from (x, z) by (dx, dz) without entering an unwalkable cell: the whole step, else along
+// one axis, else not at all. Returns which parts of the step were kept.
+struct Slide {
+    bool x, z;
+};
+inline Slide MoveOnGrid(const WalkableGrid& grid, float& x, float& z, float dx, float dz) {
+    if (grid.Empty() || grid.IsWalkableAt(x + dx, z + dz)) {
+        x += dx, z += dz;
+        return {true, true};
+    }
+    if (dx != 0.0f && grid.IsWalkableAt(x + dx, z)) {
+        x += dx;
+        return {true, false};
+    }
+    if (dz != 0.0f && grid.IsWalkableAt(x, z + dz)) {
+        z += dz;
+        return {false, true};
+    }
+    return {false, false};
+}
+
+inline void ClampLength(float& x, float& z, float maxLength) {
+    float l2 = x * x + z * z;
+    if (l2 > maxLength * maxLength) {
+        float s = maxLength / std::sqrt(l2);
+        x *= s, z *= s;
+    }
+}
+
+// Four lanes through the compiler's vector extension: SSE on x86, NEON on ARM, SIMD128 in the
+// browser.
+using f4 = float __attribute__((vector_size(16)));
+using i4 = int __attribute__((vector_size(16)));
+
+inline f4 Load(const float* p) {
+    f4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline i4 Load(const int* p) {
+    i4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline f4 Splat(float x) {
+    return f4{x, x, x, x};
+}
+inline i4 Splat(int x) {
+    return i4{x, x, x, x};
+}
+inline f4 Select(i4 mask, f4 a, f4 b) {
+    return (f4)((mask & (i4)a) | (~mask & (i4)b));
+}
+inline f4 Keep(i4 mask, f4 a) {
+    return (f4)(mask & (i4)a);
+}
+inline float Sum(f4 v) {
+    return (v[0] + v[1]) + (v[2] + v[3]);
+}
+inline float Min(f4 v) {
+    return std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+}
+inline bool Any(i4 m) {
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
+}
+// 1 / sqrt(x) to about 5e-6, by the integer estimate and two Newton steps.
+inline f4 InverseSqrt(f4 x) {
+    f4 y = (f4)(0x5f3759df - ((i4)x >> 1));
+    y = y * (1.5f - 0.5f * x * y * y);
+    return y * (1.5f - 0.5f * x * y * y);
+}
+
+}  // namespace
+
+void NavCrowd::Push(NavAgent& agent, Transform& transform) {
+    const Vec3 p = transform.Position();
+    const Quat q = transform.Rotation();
+    Vec3 f = q * math::kForward;
+    Vec2 h(f.x, f.z);
+    float len = glm::length(h);
+    h = len > 1e-4f ? h / len : Vec2(0.0f, 1.0f);
+    agents.push_back(&agent);
+    transforms.push_back(&transform);
+    px.push_back(p.x), py.push_back(p.y), pz.push_back(p.z);
+    // Not seen yet: the first gather takes the transform's place (and checks it).
+    seenX.push_back(NAN), seenY.push_back(NAN), seenZ.push_back(NAN);
+    seenRotation.push_back(q);
+    vx.push_back(0.0f), vz.push_back(0.0f);
+    headX.push_back(h.x), headZ.push_back(h.y);
+    speed.push_back(0.0f), accel.push_back(0.0f), radius.push_back(0.0f);
+    stopDistance.push_back(0.0f), mobile.push_back(0.0f);
+    turnCos.push_back(1.0f), turnSin.push_back(0.0f), turnDegrees.push_back(NAN);
+    flags.push_back(0);
+    goalX.push_back(p.x), goalZ.push_back(p.z), goalDistance.push_back(0.0f);
+    dirX.push_back(0.0f), dirZ.push_back(0.0f);
+    destCell.push_back(-2), goalCell.push_back(-1), goalKey.push_back(-1);
+    fieldKey.push_back(-1), fieldSlot.push_back(-1);
+    goalId.push_back(-1), arrivedAt.push_back(-1), arrivedDistance.push_back(0.0f);
+    sepX.push_back(0.0f), sepZ.push_back(0.0f), corrX.push_back(0.0f), corrZ.push_back(0.0f);
+    queueSpeed.push_back(kNoLimit);
+    touchesArrived.push_back(0);
+}
+
+void NavCrowd::Remove(std::size_t i) {
+    SwapRemove(agents, i);
+    SwapRemove(transforms, i);
+    SwapRemove(px, i), SwapRemove(py, i), SwapRemove(pz, i);
+    SwapRemove(seenX, i), SwapRemove(seenY, i), SwapRemove(seenZ, i);
+    SwapRemove(seenRotation, i);
+    SwapRemove(vx, i), SwapRemove(vz, i);
+    SwapRemove(headX, i), SwapRemove(headZ, i);
+    SwapRemove(speed, i), SwapRemove(accel, i), SwapRemove(radius, i);
+    SwapRemove(stopDistance, i), SwapRemove(mobile, i);
+    SwapRemove(turnCos, i), SwapRemove(turnSin, i), SwapRemove(turnDegrees, i);
+    SwapRemove(flags, i);
+    SwapRemove(goalX, i), SwapRemove(goalZ, i), SwapRemove(goalDistance, i);
+    SwapRemove(dirX, i), SwapRemove(dirZ, i);
+    SwapRemove(destCell, i), SwapRemove(goalCell, i), SwapRemove(goalKey, i);
+    SwapRemove(fieldKey, i), SwapRemove(fieldSlot, i);
+    SwapRemove(goalId, i), SwapRemove(arrivedAt, i), SwapRemove(arrivedDistance, i);
+    SwapRemove(sepX, i), SwapRemove(sepZ, i), SwapRemove(corrX, i), SwapRemove(corrZ, i);
+    SwapRemove(queueSpeed, i);
+    SwapRemove(touchesArrived, i);
+}
+
+void NavCrowd::Invalidate() {
+    std::fill(seenX.begin(), seenX.end(), NAN);
+    std::fill(destCell.begin(), destCell.end(), -2);
+    std::fill(fieldKey.begin(), fieldKey.end(), -1);
+    std::fill(fieldSlot.begin(), fieldSlot.end(), -1);
+    std::fill(arrivedAt.begin(), arrivedAt.end(), -1);
+}
+
+void NavCrowd::Steer(const WalkableGrid& grid, const FlowFieldCache& fields,
+                     const NavSettings& settings, float dt) {
+    const std::size_t n = Size();
+    const bool hasGrid = !grid.Empty();
+    const float maxMove = hasGrid ? grid.CellSize() * 0.45f : kNoLimit;
+    const float sepWeight = settings.separationWeight;
+    const float asideWeight = settings.stepAsideWeight;
+    for (std::size_t i = 0; i < n; ++i) {
+        dirX[i] = dirZ[i] = 0.0f;
+        if (mobile[i] == 0.0f) {
+            vx[i] = vz[i] = 0.0f;
+            continue;
+        }
+        const float sp = speed[i];
+        float desX = 0.0f, desZ = 0.0f;
+        bool seeking = false;
+        if (flags[i] & kHasDestination) {
+            float gx = goalX[i] - px[i], gz = goalZ[i] - pz[i];
+            float dist = std::sqrt(gx * gx + gz * gz);
+            float stop = stopDistance[i];
+            goalDistance[i] = dist;
+            int& arrived = arrivedAt[i];
+            if (arrived >= 0 && (arrived != goalId[i] || dist > arrivedDistance[i] + kArrivalSlack))
+                arrived = -1;
+            if (arrived < 0 && (dist <= stop || touchesArrived[i])) {
+                arrived = goalId[i];
+                arrivedDistance[i] = std::max(dist, stop);
+            }
+            if (arrived < 0 && dist > 1e-5f) {
+                seeking = true;
+                float ux = gx / dist, uz = gz / dist;
+                int slot = fieldSlot[i];
+                if (slot >= 0) {
+                    int here = grid.CellAt(px[i], pz[i]);
+                    if (here >= 0 && here != goalCell[i]) {
+                        std::uint8_t b = fields.Field(slot)[here];
+                        if ((b & flow::kReachable) && !(b & flow::kInSight)) {
+                            Vec2 v = flow::kDirections[b & flow::kDirection];
+                            ux = v.x, uz = v.y;
+                        }
+                    }
+                }
+                dirX[i] = ux, dirZ[i] = uz;
+                // Brake so as to stop at the goal, and queue behind agents going there too.
+                float braking = 2.0f * accel[i] * (dist - stop);
+                float want = braking < sp * sp ? std::sqrt(braking) : sp;
+                want = std::min(want, queueSpeed[i]);
+                desX = ux * want, desZ = uz * want;
+            }
+        }
+        float sx = sepX[i], sz = sepZ[i];
+        if ((sx != 0.0f || sz != 0.0f) && arrivedAt[i] < 0) {
+            desX += sx * sp * sepWeight, desZ += sz * sp * sepWeight;
+            if (seeking) {
+                // Neighbours pushing straight back against the goal: step to the right, so two
+                // agents meeting head-on pass each other instead of stalling.
+                float s = std::sqrt(sx * sx + sz * sz);
+                if (sx * dirX[i] + sz * dirZ[i] < -0.5f * s) {
+                    float k = sp * asideWeight * std::min(1.0f, s);
+                    desX += dirZ[i] * k, desZ -= dirX[i] * k;
+                }
+            }
+        }
+        ClampLength(desX, desZ, sp);
+        float dvx = desX - vx[i], dvz = desZ - vz[i];
+        ClampLength(dvx, dvz, accel[i] * dt);
+        float nvx = vx[i] + dvx, nvz = vz[i] + dvz;
+        float mx = nvx * dt, mz = nvz * dt;
+        ClampLength(mx, mz, maxMove);
+        Slide kept = MoveOnGrid(grid, px[i], pz[i], mx, mz);
+        vx[i] = kept.x ? nvx : 0.0f;
+        vz[i] = kept.z ? nvz : 0.0f;
+    }
+}
+
+void NavCrowd::SortIntoCells(float reach) {
+    const std::size_t n = Size();
+    float maxRadius = 0.0f;
+    float minX = px[0], maxX = px[0], minZ = pz[0], maxZ = pz[0];
+    for (std::size_t i = 0; i < n; ++i) {
+        maxRadius = std::max(maxRadius, radius[i]);
+        minX = std::min(minX, px[i]), maxX = std::max(maxX, px[i]);
+        minZ = std::min(minZ, pz[i]), maxZ = std::max(maxZ, pz[i]);
+    }
+    // Cells at least as wide as the furthest reach between two agents, so the 3 x 3 cells around
+    // an agent hold all it can touch.
+    float cell = std::max(kMinHashCell, 2.0f * maxRadius + reach);
+    const float maxCells = std::max(4096.0f, 4.0f * static_cast<float>(n));
+    while (((maxX - minX) / cell + 1.0f) * ((maxZ - minZ) / cell + 1.0f) > maxCells) cell *= 2.0f;
+    const float inv = 1.0f / cell;
+    const int w = static_cast<int>((maxX - minX) * inv) + 1;
+    const int h = static_cast<int>((maxZ - minZ) * inv) + 1;
+    hashWidth = w, hashHeight = h;
+
+    cellOf.resize(n);
+    cellStart.assign(static_cast<std::size_t>(w) * h + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        int cx = std::min(static_cast<int>((px[i] - minX) * inv), w - 1);
+        int cz = std::min(static_cast<int>((pz[i] - minZ) * inv), h - 1);
+        int c = cz * w + cx;
+        cellOf[i] = c;
+        ++cellStart[c + 1];
+    }
+    for (std::size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
+
+    const std::size_t padded = n + 4;
+    order.resize(n);
+    sx.assign(padded, kFar), sz.assign(padded, kFar), sr.assign(padded, 0.0f);
+    sm.assign(padded, 0.0f), svx.assign(padded, 0.0f), svz.assign(padded, 0.0f);
+    sDistance.assign(padded, kNoLimit), sGoal.assign(padded, -1), sArrived.assign(padded, -1);
+    fill.assign(cellStart.begin(), cellStart.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        int k = fill[cellOf[i]]++;
+        order[k] = static_cast<int>(i);
+        sx[k] = px[i], sz[k] = pz[i], sr[k] = radius[i], sm[k] = mobile[i];
+        svx[k] = vx[i], svz[k] = vz[i];
+        bool seeks = flags[i] & kHasDestination;
+        sGoal[k] = seeks ? goalId[i] : -1;
+        sArrived[k] = seeks ? arrivedAt[i] : -1;
+        sDistance[k] = goalDistance[i];
+    }
+}
+
+void NavCrowd::Neighbours(float reach) {
+    const std::size_t n = Size();
+    const int w = hashWidth, h = hashHeight;
+    const i4 lanes{0, 1, 2, 3};
+    const f4 zero = Splat(0.0f), one = Splat(1.0f);
+    const f4 vReach = Splat(reach), vTouchReach = Splat(reach * 0.5f);
+    const f4 vAhead = Splat(-kAheadCosine), vQueue = Splat(1.0f / kQueueTime);
+    for (std::size_t k = 0; k < n; ++k) {
+        const int i = order[k];
+        const int c = cellOf[i];
+        const int cx = c % w, cz = c / w;
+        const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, w - 1);
+        const bool seeks = (flags[i] & kHasDestination) && arrivedAt[i] < 0 && mobile[i] != 0.0f;
+        const int goal = (flags[i] & kHasDestination) ? goalId[i] : -1;
+        const f4 xi = Splat(sx[k]), zi = Splat(sz[k]), ri = Splat(sr[k]);
+        const f4 dxi = Splat(dirX[i]), dzi = Splat(dirZ[i]);
+        const f4 mine = Splat(goalDistance[i]);
+        const i4 myGoal = Splat(goal);
+        const i4 self = Splat(static_cast<int>(k));
+        const i4 queueing = Splat(seeks && goal >= 0 ? -1 : 0);
+        f4 sepx = zero, sepz = zero, corx = zero, corz = zero, limit = Splat(kNoLimit);
+        i4 touches = Splat(0), coincident = Splat(0);
+        for (int row = std::max(cz - 1, 0); row <= std::min(cz + 1, h - 1); ++row) {
+            const int begin = cellStart[row * w + x0], end = cellStart[row * w + x1 + 1];
+            for (int j = begin; j < end; j += 4) {
+                const i4 index = Splat(j) + lanes;
+                const i4 valid = (index < Splat(end)) & (index != self);
+                f4 dx = xi - Load(&sx[j]), dz = zi - Load(&sz[j]);
+                f4 d2 = dx * dx + dz * dz;
+                f4 touch = ri + Load(&sr[j]);
+                f4 far = touch + vReach;
+                i4 near = valid & (d2 < far * far);
+                if (!Any(near)) continue;
+                i4 same = near & (d2 < Splat(1e-10f));
+                coincident -= same;
+                f4 inv = Keep(near & ~same, InverseSqrt(Select(same, one, d2)));
+                f4 d = d2 * inv;
+                f4 nx = dx * inv, nz = dz * inv;
+                f4 weight = Keep(near, (far - d) / far);
+                sepx += nx * weight, sepz += nz * weight;
+                f4 overlap = Keep(near & (d < touch), touch - d);
+                // A neighbour that cannot move leaves the whole push to this agent.
+                f4 share = one - 0.5f * Load(&sm[j]);
+                corx += nx * overlap * share, corz += nz * overlap * share;
+
+                i4 goalMatch = near & (Load(&sGoal[j]) == myGoal);
+                f4 theirs = Load(&sDistance[j]);
+                i4 nearer = goalMatch & (theirs < mine);
+                touches |= nearer & (d < touch + vTouchReach) &
+                           ((Load(&sArrived[j]) == myGoal) | (mine < touch + touch));
+                // Nearer to the same goal and ahead: no faster than closing the gap in the queue
+                // time plus the speed it moves away at.
+                i4 ahead = queueing & nearer & (nx * dxi + nz * dzi < vAhead);
+                f4 gap = d - touch;
+                f4 away = Load(&svx[j]) * dxi + Load(&svz[j]) * dzi;
+                f4 allowed =
+                    Select(gap > zero, gap, zero) * vQueue + Select(away > zero, away, zero);
+                limit = Select(ahead & (allowed < limit), allowed, limit);
+            }
+        }
+        float sepX1 = Sum(sepx), sepZ1 = Sum(sepz), corX1 = Sum(corx), corZ1 = Sum(corz);
+        int together = coincident[0] + coincident[1] + coincident[2] + coincident[3];
+        if (together > 0) {
+            // Same place: part along a direction fixed by the agent's own index.
+            float a = static_cast<float>(i) * 2.39996323f;
+            float ux = std::cos(a), uz = std::sin(a);
+            sepX1 += ux * together, sepZ1 += uz * together;
+            corX1 += ux * sr[k] * together, corZ1 += uz * sr[k] * together;
+        }
+        sepX[i] = sepX1, sepZ[i] = sepZ1;
+        corrX[i] = corX1, corrZ[i] = corZ1;
+        queueSpeed[i] = Min(limit);
+        touchesArrived[i] = Any(touches) ? 1 : 0;
+    }
+}
+
+void NavCrowd::Settle(const WalkableGrid& grid) {
+    const std::size_t n = Size();
+    const float maxMove = grid.Empty() ? kNoLimit : grid.CellSize() * 0.45f;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (mobile[i] != 0.0f) {
+            float mx = corrX[i], mz = corrZ[i];
+            ClampLength(mx, mz, std::min(maxMove, radius[i] * 0.5f));
+            if (mx != 0.0f || mz != 0.0f) MoveOnGrid(grid, px[i], pz[i], mx, mz);
+        }
+        float v2 = vx[i] * vx[i] + vz[i] * vz[i];
+        if (v2 <= kTurnMinSpeed * kTurnMinSpeed) continue;
+        float inv = 1.0f / std::sqrt(v2);
+        float tx = vx[i] * inv, tz = vz[i] * inv;
+        float hx = headX[i], hz = headZ[i];
+        if (hx * tx + hz * tz >= turnCos[i]) {
+            hx = tx, hz = tz;
+        } else {
+            // Turn by the most allowed, toward the side the motion lies on.
+            float s = (hz * tx - hx * tz) >= 0.0f ? turnSin[i] : -turnSin[i];
+            float cs = turnCos[i];
+            float nx = hx * cs + hz * s, nz = -hx * s + hz * cs;
+            float l = 1.0f / std::sqrt(nx * nx + nz * nz);
+            hx = nx * l, hz = nz * l;
+        }
+        headX[i] = hx, headZ[i] = hz;
+    }
+}
+
+}  // namespace engine
