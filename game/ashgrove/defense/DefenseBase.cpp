@@ -48,14 +48,14 @@ void DefenseBase::OnDeactivate() {
 
 void DefenseBase::OnPhysicsStep() {
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(GetWorld());
-    engine::Vec3 centre = GetTransform().Position();
-    _isAreaTrigger = physics && physics->CheckSphere(centre, radius, layerMask);
+    _overlaps.clear();
+    // One query answers both whether a target is in range and which one comes first.
+    if (physics) physics->OverlapSphere(GetTransform().Position(), radius, layerMask, _overlaps);
+    _isAreaTrigger = !_overlaps.empty();
     if (!_isAreaTrigger) {
         SetTriggerOnShooters(Idle);
         return;
     }
-    physics->OverlapSphere(centre, radius, layerMask, _overlaps);
-    if (_overlaps.empty()) return;
     engine::Vec3 target = _overlaps.front()->Object().GetTransform().Position();
     for (auto& gun : gunPoints)
         if (gun) gun->LookAt(engine::Vec3(target.x, gun->Position().y, target.z));
