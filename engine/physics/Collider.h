@@ -48,7 +48,6 @@ class Collider : public Component {
     std::uint32_t _id = 0;
     std::uint32_t _serial = 0;
     int _slot = -1;
-    int _contacts = 0;
 };
 
 }  // namespace engine

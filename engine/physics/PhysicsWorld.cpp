@@ -16,7 +16,6 @@ namespace {
 constexpr float kSkin = 1e-3f;
 // A static box no higher than this above a body's bottom is ground, not a wall.
 constexpr float kStepHeight = 0.05f;
-constexpr std::uint8_t kSkip = 16;
 constexpr int kSlideIterations = 4;
 
 void WorldPose(const Transform& t, Vec3& position, Quat& rotation, Vec3& scale) {
@@ -121,22 +120,26 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::Unregister(Collider& c, bool tellOthers) {
     if (c._slot < 0) return;
-    _colliders[c._slot] = nullptr;
+    std::size_t slot = static_cast<std::size_t>(c._slot);
+    _colliders[slot] = nullptr;
     c._slot = -1;
     if (c._body) c._body->_hullDirty = true;
     bool queued = false;
-    for (std::size_t i = _contacts.size(); i-- > 0 && c._contacts > 0;) {
+    std::uint32_t left = slot < _contactCount.size() ? _contactCount[slot] : 0;
+    for (std::size_t i = _contacts.size(); i-- > 0 && left > 0;) {
         Contact& contact = _contacts[i];
         if (contact.a != &c && contact.b != &c) continue;
+        --left;
+        Collider* other = contact.a == &c ? contact.b : contact.a;
+        if (other->_slot >= 0 && static_cast<std::size_t>(other->_slot) < _contactCount.size())
+            --_contactCount[other->_slot];
         if (contact.told && tellOthers) {
             _events.push_back({contact.key, contact.a, contact.b, 0, 0, false});
             queued = true;
         }
-        --contact.a->_contacts;
-        --contact.b->_contacts;
         EraseContact(i);
     }
-    c._contacts = 0;
+    if (slot < _contactCount.size()) _contactCount[slot] = 0;
     // Its ends still reach the body's object through the link; Deliver forgets it afterwards.
     if (!queued) {
         c._body = nullptr;
@@ -213,57 +216,95 @@ void PhysicsWorld::Gather() {
         Collider* c = _colliders[i];
         if (!c) continue;
         if (out != i && i < _gathered) {
-            _shapes[out] = _shapes[i];
+            if (!(_hot[i].flags & kSphere)) _shapes[out] = _shapes[i];
+            _hot[out] = _hot[i];
             _boxes[out] = _boxes[i];
-            _flags[out] = _flags[i];
         }
         c->_slot = static_cast<int>(out);
         _colliders[out++] = c;
     }
     _colliders.resize(out);
     _shapes.resize(out);
+    _hot.resize(out);
     _boxes.resize(out);
-    _flags.resize(out);
-    _owners.resize(out);
-    _ids.resize(out);
 
     for (std::size_t i = 0; i < out; ++i) {
+        // The colliders and their objects are scattered over the heap: fetch ahead.
+        if (i + 16 < out) __builtin_prefetch(_colliders[i + 16]);
+        if (i + 8 < out) {
+            SceneObject& ahead = _colliders[i + 8]->Object();
+            __builtin_prefetch(&ahead);
+            __builtin_prefetch(&ahead.GetTransform());
+        }
         Collider* c = _colliders[i];
         PhysicsBody* body = c->_body;
         bool isStatic = !body && c->Object().IsStatic();
-        _owners[i] = body;
-        _ids[i] = c->_id;
+        Hot& hot = _hot[i];
+        hot.owner = body;
+        hot.id = c->_id;
+        hot.serial = c->_serial;
         // Static geometry never moves: it is placed again only when the static set changed.
-        if (isStatic && !_staticsChanged && (_flags[i] & kStatic)) continue;
-        shapes::WorldShape& s = _shapes[i];
-        Vec3 position, scale;
-        Quat rotation;
-        WorldPose(c->GetTransform(), position, rotation, scale);
-        shapes::Place(*c, position, rotation, scale, s);
+        if (isStatic && !_staticsChanged && (hot.flags & kStatic)) continue;
+        // Spheres live in the hot data alone; other shapes keep their full placement.
+        shapes::WorldShape s;
+        const Transform& transform = c->GetTransform();
+        if (c->shape == ColliderShape::Sphere && c->centre == Vec3(0.0f) && !transform.Parent()) {
+            // Most colliders: a sphere at the origin of a root object.
+            Vec3 scale = glm::abs(transform.LocalScale());
+            s.type = ColliderShape::Sphere;
+            s.centre = transform.LocalPosition();
+            s.radius = std::abs(c->radius) * std::max(scale.x, std::max(scale.y, scale.z));
+            s.min = s.centre - Vec3(s.radius);
+            s.max = s.centre + Vec3(s.radius);
+        } else {
+            Vec3 position, scale;
+            Quat rotation;
+            WorldPose(transform, position, rotation, scale);
+            shapes::Place(*c, position, rotation, scale, s);
+        }
         std::uint8_t flags = 0;
         if (c->trigger) flags |= kTrigger;
         if (body) flags |= kBody;
-        if (body && body->kinematic) flags |= kKinematic;
         if (isStatic) flags |= kStatic;
+        if (s.type == ColliderShape::Sphere) flags |= kSphere;
         if (!Finite(s.min) || !Finite(s.max)) {
             flags |= kSkip;
             s.min = s.max = s.centre = Vec3(0.0f);
         }
-        _flags[i] = flags;
+        hot.centre = s.centre;
+        hot.radius = s.radius;
+        hot.minY = s.min.y;
+        hot.maxY = s.max.y;
+        hot.flags = flags;
+        if (!(flags & kSphere)) _shapes[i] = s;
         _boxes[i] = {s.min.x, s.min.z, s.max.x, s.max.z};
     }
     _grid.Build(_boxes);
+    auto order = _grid.Order();
+    _sortedHot.resize(out);
+    for (std::size_t p = 0; p < out; ++p) _sortedHot[p] = _hot[order[p]];
     _gathered = out;
     _staticsChanged = false;
+}
+
+const shapes::WorldShape& PhysicsWorld::ShapeOf(std::uint32_t i,
+                                                shapes::WorldShape& scratch) const {
+    const Hot& hot = _hot[i];
+    if (!(hot.flags & kSphere)) return _shapes[i];
+    scratch.type = ColliderShape::Sphere;
+    scratch.centre = hot.centre;
+    scratch.radius = hot.radius;
+    scratch.min = hot.centre - Vec3(hot.radius);
+    scratch.max = hot.centre + Vec3(hot.radius);
+    return scratch;
 }
 
 template <class F>
 void PhysicsWorld::Candidates(Vec3 min, Vec3 max, F&& visit) const {
     GridBox box{min.x, min.z, max.x, max.z};
     _grid.Query(box, [&](std::uint32_t i) {
-        if (!_colliders[i] || (_flags[i] & kSkip)) return;
-        const shapes::WorldShape& s = _shapes[i];
-        if (s.min.y > max.y || s.max.y < min.y) return;
+        if (!_colliders[i] || (_hot[i].flags & kSkip)) return;
+        if (_hot[i].minY > max.y || _hot[i].maxY < min.y) return;
         visit(i);
     });
 }
@@ -314,8 +355,8 @@ Vec3 PhysicsWorld::Sweep(Vec3 centre, Vec3 extent, Vec3 delta, const Collider* s
     _found.clear();
     Vec3 reach = glm::abs(delta) + extent + Vec3(kSkin);
     Candidates(centre - reach, centre + reach, [&](std::uint32_t i) {
-        std::uint8_t f = _flags[i];
-        if (!(f & kStatic) || (f & kTrigger) || _colliders[i] == self) return;
+        std::uint8_t f = _hot[i].flags;
+        if (!(f & kStatic) || (f & kTrigger) || (f & kSphere) || _colliders[i] == self) return;
         const shapes::WorldShape& s = _shapes[i];
         if (s.type != ColliderShape::Box) return;
         if (s.max.y <= centre.y - extent.y + kStepHeight) return;
@@ -388,9 +429,11 @@ Vec3 PhysicsWorld::Separation(PhysicsBody& body, const shapes::WorldShape& hull)
     Vec3 c = (hull.min + hull.max) * 0.5f;
     float r = std::max(hull.max.x - c.x, hull.max.z - c.z);
     Candidates(hull.min, hull.max, [&](std::uint32_t i) {
-        std::uint8_t f = _flags[i];
-        if ((f & kTrigger) || _owners[i] == &body) return;
-        const shapes::WorldShape& s = _shapes[i];
+        std::uint8_t f = _hot[i].flags;
+        PhysicsBody* owner = _hot[i].owner;
+        if ((f & kTrigger) || owner == &body) return;
+        shapes::WorldShape scratch;
+        const shapes::WorldShape& s = ShapeOf(i, scratch);
         if ((f & kStatic) && s.type == ColliderShape::Box) return;
         Vec3 q = s.centre;
         float reach = r;
@@ -411,7 +454,7 @@ Vec3 PhysicsWorld::Separation(PhysicsBody& body, const shapes::WorldShape& hull)
         float distance = glm::length(d);
         if (distance < 1e-6f || distance >= reach) return;
         // Two bodies that can both be pushed share the way apart.
-        float share = (f & kBody) && !(f & kKinematic) ? 0.5f : 1.0f;
+        float share = owner && !owner->kinematic ? 0.5f : 1.0f;
         push += d / distance * ((reach - distance) * share);
     });
     return push;
@@ -419,37 +462,49 @@ Vec3 PhysicsWorld::Separation(PhysicsBody& body, const shapes::WorldShape& hull)
 
 void PhysicsWorld::FindPairs() {
     if (++_stamp == 0) _stamp = 1;
-    _grid.ForEachPair([&](std::uint32_t i, std::uint32_t j) {
-        std::uint8_t either = _flags[i] | _flags[j];
-        // A contact needs a trigger on one side and a body on one side.
-        if (!(either & kTrigger) || !(either & kBody) || (either & kSkip)) return;
-        if (_owners[i] && _owners[i] == _owners[j]) return;
-        const shapes::WorldShape& s = _shapes[i];
-        const shapes::WorldShape& t = _shapes[j];
-        if (s.min.y > t.max.y || t.min.y > s.max.y) return;
-        if (!shapes::Overlap(s, t)) return;
-        std::uint64_t key = PairKey(_ids[i], _ids[j]);
-        int found = FindContact(key);
-        if (found >= 0) {
-            _contacts[static_cast<std::size_t>(found)].stamp = _stamp;
-            return;
-        }
-        Collider* a = _colliders[_ids[i] < _ids[j] ? i : j];
-        Collider* b = _colliders[_ids[i] < _ids[j] ? j : i];
-        _contacts.push_back({key, a, b, _stamp, false});
-        InsertContact(key, static_cast<std::uint32_t>(_contacts.size() - 1));
-        ++a->_contacts;
-        ++b->_contacts;
-        _events.push_back({key, a, b, a->_serial, b->_serial, true});
-    });
+    _contactCount.assign(_gathered, 0u);
+    // Out of line, so the grid's tight loop keeps its registers.
+    _grid.ForEachPair([this](std::uint32_t p, std::uint32_t q) { Meet(p, q); });
     for (std::size_t i = _contacts.size(); i-- > 0;) {
         Contact& contact = _contacts[i];
         if (contact.stamp == _stamp) continue;
         if (contact.told) _events.push_back({contact.key, contact.a, contact.b, 0, 0, false});
-        --contact.a->_contacts;
-        --contact.b->_contacts;
         EraseContact(i);
     }
+}
+
+[[gnu::noinline]] void PhysicsWorld::Meet(std::uint32_t p, std::uint32_t q) {
+    const Hot& s = _sortedHot[p];
+    const Hot& t = _sortedHot[q];
+    std::uint8_t either = s.flags | t.flags;
+    // A contact needs a trigger on one side and a body on one side.
+    if (!(either & kTrigger) || !(either & kBody) || (either & kSkip)) return;
+    if (s.owner && s.owner == t.owner) return;
+    if (s.minY > t.maxY || t.minY > s.maxY) return;
+    auto order = _grid.Order();
+    if (s.flags & t.flags & kSphere) {
+        Vec3 d = s.centre - t.centre;
+        float reach = s.radius + t.radius;
+        if (glm::dot(d, d) > reach * reach) return;
+    } else {
+        shapes::WorldShape first, second;
+        if (!shapes::Overlap(ShapeOf(order[p], first), ShapeOf(order[q], second))) return;
+    }
+    std::uint64_t key = PairKey(s.id, t.id);
+    ++_contactCount[order[p]];
+    ++_contactCount[order[q]];
+    int found = FindContact(key);
+    if (found >= 0) {
+        _contacts[static_cast<std::size_t>(found)].stamp = _stamp;
+        return;
+    }
+    bool sFirst = s.id < t.id;
+    Collider* a = _colliders[order[sFirst ? p : q]];
+    Collider* b = _colliders[order[sFirst ? q : p]];
+    _contacts.push_back({key, a, b, _stamp, false});
+    InsertContact(key, static_cast<std::uint32_t>(_contacts.size() - 1));
+    _events.push_back(
+        {key, a, b, sFirst ? s.serial : t.serial, sFirst ? t.serial : s.serial, true});
 }
 
 void PhysicsWorld::Deliver() {
@@ -490,7 +545,8 @@ bool PhysicsWorld::CheckSphere(Vec3 centre, float radius, LayerMask mask) const 
     Vec3 reach(radius);
     Candidates(centre - reach, centre + reach, [&](std::uint32_t i) {
         if (found || !(mask & LayerBit(_colliders[i]->Object().Layer()))) return;
-        found = shapes::OverlapSphere(_shapes[i], centre, radius);
+        shapes::WorldShape scratch;
+        found = shapes::OverlapSphere(ShapeOf(i, scratch), centre, radius);
     });
     return found;
 }
@@ -502,7 +558,8 @@ void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, LayerMask mask,
     Candidates(centre - reach, centre + reach, [&](std::uint32_t i) {
         Collider* c = _colliders[i];
         if (!(mask & LayerBit(c->Object().Layer()))) return;
-        if (shapes::OverlapSphere(_shapes[i], centre, radius)) out.push_back(c);
+        shapes::WorldShape scratch;
+        if (shapes::OverlapSphere(ShapeOf(i, scratch), centre, radius)) out.push_back(c);
     });
     std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->Id() < y->Id(); });
 }

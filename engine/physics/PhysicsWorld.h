@@ -55,7 +55,18 @@ class PhysicsWorld final : public System {
         kTrigger = 1,
         kBody = 2,
         kStatic = 4,
-        kKinematic = 8,
+        kSkip = 8,
+        kSphere = 16,
+    };
+    // What the pair search reads of a collider, small enough to stream.
+    struct Hot {
+        Vec3 centre;
+        float radius;
+        float minY, maxY;
+        PhysicsBody* owner;
+        std::uint32_t id;
+        std::uint32_t serial;
+        std::uint8_t flags;
     };
     struct Contact {
         std::uint64_t key;
@@ -85,10 +96,12 @@ class PhysicsWorld final : public System {
     Vec3 Sweep(Vec3 centre, Vec3 extent, Vec3 delta, const Collider* self);
     Vec3 Separation(PhysicsBody& body, const shapes::WorldShape& hull);
     void FindPairs();
+    void Meet(std::uint32_t p, std::uint32_t q);
     void Deliver();
     void Tell(Collider& self, Collider& other, bool begin);
     template <class F>
     void Candidates(Vec3 min, Vec3 max, F&& visit) const;
+    const shapes::WorldShape& ShapeOf(std::uint32_t slot, shapes::WorldShape& scratch) const;
 
     // Contact table: open addressing from pair key to contact index.
     int FindContact(std::uint64_t key) const;
@@ -102,11 +115,14 @@ class PhysicsWorld final : public System {
     // Colliders by slot; a slot empties on deactivation and compacts at the next step.
     std::vector<Collider*> _colliders;
     std::size_t _gathered = 0;
+    // Placed shapes of the colliders that are not spheres (spheres need only their hot data).
     std::vector<shapes::WorldShape> _shapes;
+    std::vector<Hot> _hot;
     std::vector<GridBox> _boxes;
-    std::vector<std::uint8_t> _flags;
-    std::vector<PhysicsBody*> _owners;
-    std::vector<std::uint32_t> _ids;
+    // _hot in the grid's order, for the pair search.
+    std::vector<Hot> _sortedHot;
+    // Contacts of each slot, counted afresh every step so that the colliders stay untouched.
+    std::vector<std::uint32_t> _contactCount;
     bool _staticsChanged = false;
 
     std::vector<PhysicsBody*> _bodies;

@@ -2,103 +2,149 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
 namespace {
 // Beyond this many cells the cells grow instead: a level spread far apart stays cheap.
 constexpr std::int64_t kMaxCells = 1 << 18;
+constexpr std::size_t kLanes = 4;
 }  // namespace
 
-SpatialGrid::SpatialGrid(float cellSize, int maxCellsPerItem)
-    : _baseCell(cellSize > 0.0f ? cellSize : 1.0f),
-      _cell(_baseCell),
-      _maxCellsPerItem(std::max(1, maxCellsPerItem)) {}
+SpatialGrid::SpatialGrid(float cellSize)
+    : _baseCell(cellSize > 0.0f ? cellSize : 1.0f), _cell(_baseCell) {}
 
-SpatialGrid::Range SpatialGrid::RangeOf(const GridBox& b) const {
-    auto cx = [&](float v) {
-        float f = std::floor((v - _originX) * _inverseCell);
-        return static_cast<std::int32_t>(std::clamp(f, 0.0f, static_cast<float>(_columns - 1)));
-    };
-    auto cz = [&](float v) {
-        float f = std::floor((v - _originZ) * _inverseCell);
-        return static_cast<std::int32_t>(std::clamp(f, 0.0f, static_cast<float>(_rows - 1)));
-    };
-    return {cx(b.minX), cz(b.minZ), cx(b.maxX), cz(b.maxZ)};
+// Truncation is the floor here: anything below the origin is clamped before it.
+int SpatialGrid::Column(float x) const {
+    float f = (x - _originX) * _inverseCell;
+    if (!(f >= 0.0f)) return 0;
+    return f >= static_cast<float>(_columns - 1) ? _columns - 1 : static_cast<int>(f);
 }
 
-std::uint32_t SpatialGrid::NextStamp() const {
-    if (++_stamp == 0) {
-        std::fill(_stamps.begin(), _stamps.end(), 0u);
-        _stamp = 1;
-    }
-    return _stamp;
+int SpatialGrid::Row(float z) const {
+    float f = (z - _originZ) * _inverseCell;
+    if (!(f >= 0.0f)) return 0;
+    return f >= static_cast<float>(_rows - 1) ? _rows - 1 : static_cast<int>(f);
+}
+
+// Narrow items overlapping `box` have their centres within half a cell of it.
+void SpatialGrid::CellsAround(const GridBox& box, int& x0, int& x1, int& z0, int& z1) const {
+    float half = _cell * 0.5f;
+    x0 = Column(box.minX - half);
+    x1 = Column(box.maxX + half);
+    z0 = Row(box.minZ - half);
+    z1 = Row(box.maxZ + half);
 }
 
 void SpatialGrid::Build(std::span<const GridBox> boxes) {
     std::size_t n = boxes.size();
-    _boxes.assign(boxes.begin(), boxes.end());
-    _ranges.resize(n);
-    _isOversized.assign(n, 0);
-    _stamps.assign(n, 0);
-    _stamp = 0;
-    _oversized.clear();
-
-    // The grid spans the items' centres; boxes reaching past it are clamped to its edge cells,
-    // which keeps every overlap inside a shared cell.
-    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-        float x = (boxes[i].minX + boxes[i].maxX) * 0.5f;
-        float z = (boxes[i].minZ + boxes[i].maxZ) * 0.5f;
-        if (i == 0 || x < minX) minX = x;
-        if (i == 0 || x > maxX) maxX = x;
-        if (i == 0 || z < minZ) minZ = z;
-        if (i == 0 || z > maxZ) maxZ = z;
-    }
-    if (!std::isfinite(minX) || !std::isfinite(maxX)) minX = maxX = 0.0f;
-    if (!std::isfinite(minZ) || !std::isfinite(maxZ)) minZ = maxZ = 0.0f;
     _cell = _baseCell;
-    auto count = [&](float extent) {
+
+    // The grid spans the centres of the narrow items; clamping to the edge cells keeps
+    // neighbours neighbours for anything beyond.
+    const float width = _cell;
+    auto narrow = [width](const GridBox& b) {
+        return b.maxX - b.minX <= width && b.maxZ - b.minZ <= width;
+    };
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const GridBox& b = boxes[i];
+        if (!narrow(b)) continue;
+        float x = (b.minX + b.maxX) * 0.5f, z = (b.minZ + b.maxZ) * 0.5f;
+        if (!any) {
+            minX = maxX = x;
+            minZ = maxZ = z;
+            any = true;
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minZ = std::min(minZ, z);
+        maxZ = std::max(maxZ, z);
+    }
+    if (!std::isfinite(maxX - minX) || !std::isfinite(maxZ - minZ)) minX = maxX = minZ = maxZ = 0;
+    auto cells = [&](float extent) {
         return static_cast<std::int64_t>(std::floor(extent / _cell)) + 1;
     };
-    while (count(maxX - minX) * count(maxZ - minZ) > kMaxCells) _cell *= 2.0f;
+    std::int64_t columns = cells(maxX - minX), rows = cells(maxZ - minZ);
+    // Growing the cells keeps narrow items narrow, so the same items stay in the grid.
+    while (columns * rows > kMaxCells) {
+        _cell *= 2.0f;
+        columns = cells(maxX - minX);
+        rows = cells(maxZ - minZ);
+    }
     _inverseCell = 1.0f / _cell;
     _originX = minX;
     _originZ = minZ;
-    _columns = static_cast<int>(count(maxX - minX));
-    _rows = static_cast<int>(count(maxZ - minZ));
+    _columns = static_cast<int>(columns);
+    _rows = static_cast<int>(rows);
 
-    std::size_t cells = static_cast<std::size_t>(_columns) * _rows;
-    _cellStart.assign(cells + 1, 0u);
-    std::size_t entries = 0;
+    std::size_t cellCount = static_cast<std::size_t>(_columns) * _rows;
+    _cellStart.assign(cellCount + 1, 0u);
+    _placeOf.resize(n);
+    _order.resize(n);
+    std::uint32_t wide = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        Range r = RangeOf(boxes[i]);
-        _ranges[i] = r;
-        std::int64_t covered =
-            static_cast<std::int64_t>(r.x1 - r.x0 + 1) * static_cast<std::int64_t>(r.z1 - r.z0 + 1);
-        if (covered > _maxCellsPerItem) {
-            _isOversized[i] = 1;
-            _oversized.push_back(static_cast<std::uint32_t>(i));
+        const GridBox& b = boxes[i];
+        if (!narrow(b)) {
+            _placeOf[i].cell = UINT32_MAX;
+            ++wide;
             continue;
         }
-        for (int z = r.z0; z <= r.z1; ++z)
-            for (int x = r.x0; x <= r.x1; ++x)
-                ++_cellStart[static_cast<std::size_t>(z) * _columns + x + 1];
-        entries += static_cast<std::size_t>(covered);
+        int x = Column((b.minX + b.maxX) * 0.5f), z = Row((b.minZ + b.maxZ) * 0.5f);
+        std::uint32_t cell = static_cast<std::uint32_t>(z * _columns + x);
+        _placeOf[i] = {cell, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(z)};
+        ++_cellStart[cell];
     }
-    for (std::size_t c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
-    _cellItems.resize(entries);
-    // Fill from each cell's start; the running cursor is the next cell's start, so shift back.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (_isOversized[i]) continue;
-        const Range& r = _ranges[i];
-        for (int z = r.z0; z <= r.z1; ++z)
-            for (int x = r.x0; x <= r.x1; ++x)
-                _cellItems[_cellStart[static_cast<std::size_t>(z) * _columns + x]++] =
-                    static_cast<std::uint32_t>(i);
+    _narrow = static_cast<std::uint32_t>(n) - wide;
+    // Each cell's end; filling from the last item back leaves each cell's start behind and
+    // keeps item order inside the cell.
+    for (std::size_t c = 1; c < cellCount; ++c) _cellStart[c] += _cellStart[c - 1];
+    _cellStart[cellCount] = _narrow;
+    std::uint32_t nextWide = static_cast<std::uint32_t>(n);
+    for (std::size_t i = n; i-- > 0;) {
+        std::uint32_t cell = _placeOf[i].cell;
+        std::uint32_t at = cell == UINT32_MAX ? --nextWide : --_cellStart[cell];
+        _order[at] = static_cast<std::uint32_t>(i);
     }
-    for (std::size_t c = cells; c > 0; --c) _cellStart[c] = _cellStart[c - 1];
-    _cellStart[0] = 0;
+    std::stable_sort(_order.begin() + _narrow, _order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return boxes[a].minX < boxes[b].minX;
+    });
+
+    // Lane groups read up to three places past the end: pad with boxes that meet nothing.
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    for (auto* v : {&_minX, &_minZ, &_maxX, &_maxZ}) v->resize(n + kLanes);
+    for (std::size_t p = n; p < n + kLanes; ++p) {
+        _minX[p] = _minZ[p] = kFar;
+        _maxX[p] = _maxZ[p] = -kFar;
+    }
+    _rowEnd.resize(n);
+    _belowBegin.resize(n);
+    _belowEnd.resize(n);
+    const std::uint32_t* start = _cellStart.data();
+    for (std::size_t p = 0; p < n; ++p) {
+        std::uint32_t i = _order[p];
+        const GridBox& b = boxes[i];
+        _minX[p] = b.minX;
+        _minZ[p] = b.minZ;
+        _maxX[p] = b.maxX;
+        _maxZ[p] = b.maxZ;
+        if (p >= _narrow) continue;
+        const Place& place = _placeOf[i];
+        std::uint32_t cell = place.cell;
+        int x = static_cast<int>(place.column), z = static_cast<int>(place.row);
+        bool right = x + 1 < _columns;
+        // The next cell in the row follows this one in memory, as do the three below.
+        _rowEnd[p] = start[right ? cell + 2 : cell + 1];
+        if (z + 1 < _rows) {
+            std::size_t below = cell + static_cast<std::size_t>(_columns);
+            _belowBegin[p] = start[x > 0 ? below - 1 : below];
+            _belowEnd[p] = start[right ? below + 2 : below + 1];
+        } else {
+            _belowBegin[p] = _belowEnd[p] = 0;
+        }
+    }
 }
 
 }  // namespace engine

@@ -1,8 +1,13 @@
 #pragma once
 // A uniform grid over the ground plane (x, z) that keeps pair searches and region queries local.
 // Items are boxes on that plane; navigation may build one of its own for its agents.
+//
+// An item no wider than a cell sits in the one cell of its centre, so two such items can only
+// meet in the same or a neighbouring cell. Wider items (houses, zones, walls) are few; they are
+// kept in a list sorted along x and reach the cells they cover.
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -14,101 +19,123 @@ struct GridBox {
 
 class SpatialGrid {
   public:
-    // Items covering more than `maxCellsPerItem` cells are kept aside and tested one by one.
-    explicit SpatialGrid(float cellSize = 1.0f, int maxCellsPerItem = 64);
+    explicit SpatialGrid(float cellSize = 1.0f);
 
     // Sorts the items into cells by counting; order inside a cell follows item order.
     void Build(std::span<const GridBox> boxes);
 
-    std::size_t Count() const { return _boxes.size(); }
+    std::size_t Count() const { return _order.size(); }
     float CellSize() const { return _cell; }
-    int Columns() const { return _columns; }
-    int Rows() const { return _rows; }
-    const GridBox& Box(std::uint32_t item) const { return _boxes[item]; }
+    // Every item once: narrow ones cell by cell, then wide ones by their left edge. Data laid
+    // out in this order is read almost in sequence by ForEachPair.
+    std::span<const std::uint32_t> Order() const { return _order; }
+    GridBox BoxAt(std::uint32_t position) const {
+        return {_minX[position], _minZ[position], _maxX[position], _maxZ[position]};
+    }
 
-    // Calls visit(i, j) once for every two items whose boxes overlap, in a fixed order.
+    // Calls visit(p, q) once for every two items whose boxes overlap, in a fixed order; p and q
+    // are positions in Order().
     template <class F>
     void ForEachPair(F&& visit) const;
-    // Calls visit(i) once for every item whose box overlaps `box`, in cell order.
+    // Calls visit(i) once for every item whose box overlaps `box`, in a fixed order.
     template <class F>
     void Query(const GridBox& box, F&& visit) const;
 
   private:
-    struct Range {
-        std::int32_t x0, z0, x1, z1;
-    };
-    static bool Overlaps(const GridBox& a, const GridBox& b) {
-        return a.minX <= b.maxX && b.minX <= a.maxX && a.minZ <= b.maxZ && b.minZ <= a.maxZ;
+    // Four lanes at a time: the candidate lists are short, so the loops run once and the
+    // overlap test costs no branch.
+    using Lanes = float __attribute__((vector_size(16)));
+    using Mask = std::int32_t __attribute__((vector_size(16)));
+    static Lanes Load(const float* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
     }
-    Range RangeOf(const GridBox& b) const;
-    std::uint32_t NextStamp() const;
+    static Lanes Splat(float f) { return Lanes{f, f, f, f}; }
+    template <class F>
+    void Scan(std::uint32_t p, std::uint32_t q, std::uint32_t end, F& visit) const;
+
+    bool Overlaps(const GridBox& a, std::uint32_t q) const {
+        return (a.minX <= _maxX[q]) & (_minX[q] <= a.maxX) & (a.minZ <= _maxZ[q]) &
+               (_minZ[q] <= a.maxZ);
+    }
+    int Column(float x) const;
+    int Row(float z) const;
+    void CellsAround(const GridBox& box, int& x0, int& x1, int& z0, int& z1) const;
 
     float _baseCell;
     float _cell;
     float _inverseCell = 1.0f;
-    int _maxCellsPerItem;
     float _originX = 0.0f, _originZ = 0.0f;
-    int _columns = 0, _rows = 0;
-    std::vector<GridBox> _boxes;
-    std::vector<Range> _ranges;
+    int _columns = 1, _rows = 1;
+    // Where each cell's items start in _order; the wide ones follow from _narrow on.
     std::vector<std::uint32_t> _cellStart;
-    std::vector<std::uint32_t> _cellItems;
-    std::vector<std::uint32_t> _oversized;
-    std::vector<std::uint8_t> _isOversized;
-    mutable std::vector<std::uint32_t> _stamps;
-    mutable std::uint32_t _stamp = 0;
+    std::vector<std::uint32_t> _order;
+    std::uint32_t _narrow = 0;
+    // By position in _order (padded by one lane group): boxes, and for narrow items where the
+    // rest of their row pair (own cell and the next) ends and where the next row's three
+    // touching cells begin and end.
+    std::vector<float> _minX, _minZ, _maxX, _maxZ;
+    std::vector<std::uint32_t> _rowEnd, _belowBegin, _belowEnd;
+    struct Place {
+        std::uint32_t cell, column, row;
+    };
+    std::vector<Place> _placeOf;
 };
 
 template <class F>
-void SpatialGrid::ForEachPair(F&& visit) const {
-    for (int z = 0; z < _rows; ++z) {
-        for (int x = 0; x < _columns; ++x) {
-            std::size_t cell = static_cast<std::size_t>(z) * _columns + x;
-            std::uint32_t begin = _cellStart[cell], end = _cellStart[cell + 1];
-            for (std::uint32_t p = begin; p < end; ++p) {
-                std::uint32_t i = _cellItems[p];
-                const Range& ri = _ranges[i];
-                const GridBox& bi = _boxes[i];
-                for (std::uint32_t q = p + 1; q < end; ++q) {
-                    std::uint32_t j = _cellItems[q];
-                    const Range& rj = _ranges[j];
-                    // Two items sharing several cells meet only in the first cell they share.
-                    if ((ri.x0 > rj.x0 ? ri.x0 : rj.x0) != x) continue;
-                    if ((ri.z0 > rj.z0 ? ri.z0 : rj.z0) != z) continue;
-                    if (!Overlaps(bi, _boxes[j])) continue;
-                    visit(i, j);
-                }
-            }
+void SpatialGrid::Scan(std::uint32_t p, std::uint32_t q, std::uint32_t end, F& visit) const {
+    const Lanes x0 = Splat(_minX[p]), x1 = Splat(_maxX[p]);
+    const Lanes z0 = Splat(_minZ[p]), z1 = Splat(_maxZ[p]);
+    for (; q < end; q += 4) {
+        Mask hit = (x0 <= Load(&_maxX[q])) & (Load(&_minX[q]) <= x1) & (z0 <= Load(&_maxZ[q])) &
+                   (Load(&_minZ[q]) <= z1);
+        std::uint32_t lanes = end - q;
+        unsigned bits =
+            static_cast<unsigned>((hit[0] & 1) | (hit[1] & 2) | (hit[2] & 4) | (hit[3] & 8));
+        if (lanes < 4) bits &= (1u << lanes) - 1u;
+        while (bits) {
+            visit(p, q + static_cast<std::uint32_t>(__builtin_ctz(bits)));
+            bits &= bits - 1;
         }
     }
-    for (std::size_t k = 0; k < _oversized.size(); ++k) {
-        std::uint32_t o = _oversized[k];
-        Query(_boxes[o], [&](std::uint32_t j) {
-            // Two oversized items meet once, from the earlier one.
-            if (_isOversized[j] && j <= o) return;
-            if (j != o) visit(o, j);
-        });
+}
+
+template <class F>
+void SpatialGrid::ForEachPair(F&& visit) const {
+    for (std::uint32_t p = 0; p < _narrow; ++p) {
+        Scan(p, p + 1, _rowEnd[p], visit);
+        Scan(p, _belowBegin[p], _belowEnd[p], visit);
+    }
+    std::uint32_t total = static_cast<std::uint32_t>(_order.size());
+    for (std::uint32_t p = _narrow; p < total; ++p) {
+        GridBox box = BoxAt(p);
+        // Wide against wide: a sweep along x.
+        for (std::uint32_t q = p + 1; q < total && _minX[q] <= box.maxX; ++q)
+            if (Overlaps(box, q)) visit(p, q);
+        int x0, x1, z0, z1;
+        CellsAround(box, x0, x1, z0, z1);
+        for (int z = z0; z <= z1; ++z) {
+            std::size_t row = static_cast<std::size_t>(z) * _columns;
+            for (std::uint32_t q = _cellStart[row + x0]; q < _cellStart[row + x1 + 1]; ++q)
+                if (Overlaps(box, q)) visit(p, q);
+        }
     }
 }
 
 template <class F>
 void SpatialGrid::Query(const GridBox& box, F&& visit) const {
-    if (_boxes.empty()) return;
-    std::uint32_t stamp = NextStamp();
-    Range r = RangeOf(box);
-    for (int z = r.z0; z <= r.z1; ++z) {
-        const std::uint32_t* row = &_cellStart[static_cast<std::size_t>(z) * _columns];
-        for (int x = r.x0; x <= r.x1; ++x) {
-            for (std::uint32_t p = row[x]; p < row[x + 1]; ++p) {
-                std::uint32_t i = _cellItems[p];
-                if (_stamps[i] == stamp) continue;
-                _stamps[i] = stamp;
-                if (Overlaps(box, _boxes[i])) visit(i);
-            }
-        }
+    if (_order.empty()) return;
+    int x0, x1, z0, z1;
+    CellsAround(box, x0, x1, z0, z1);
+    for (int z = z0; z <= z1; ++z) {
+        std::size_t row = static_cast<std::size_t>(z) * _columns;
+        for (std::uint32_t q = _cellStart[row + x0]; q < _cellStart[row + x1 + 1]; ++q)
+            if (Overlaps(box, q)) visit(_order[q]);
     }
-    for (std::uint32_t o : _oversized)
-        if (Overlaps(box, _boxes[o])) visit(o);
+    std::uint32_t total = static_cast<std::uint32_t>(_order.size());
+    for (std::uint32_t q = _narrow; q < total && _minX[q] <= box.maxX; ++q)
+        if (Overlaps(box, q)) visit(_order[q]);
 }
 
 }  // namespace engine
