@@ -181,12 +181,16 @@ void TriggerStepBullet(benchmark::State& state) {
     std::vector<std::uint64_t> previous, current;
     long long begins = 0, ends = 0;
     auto step = [&] {
+        // As in ours: zombies are placed by code before the step, bullets move in it and come
+        // back over the level's edge after it.
         for (int i = 0; i < kZombies + kBullets; ++i) {
-            position[i] = Wrap(position[i] + s.velocity[i] * kDt);
+            position[i] += s.velocity[i] * kDt;
+            if (i < kZombies) position[i] = Wrap(position[i]);
             objects[i]->getWorldTransform().setOrigin(
                 btVector3(position[i].x, position[i].y, position[i].z));
         }
         world.performDiscreteCollisionDetection();
+        for (int i = kZombies; i < kZombies + kBullets; ++i) position[i] = Wrap(position[i]);
         current.clear();
         int manifolds = dispatcher.getNumManifolds();
         for (int m = 0; m < manifolds; ++m) {
