@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -465,9 +466,14 @@ void PhysicsWorld::FindPairs() {
     _contactCount.assign(_gathered, 0u);
     // Out of line, so the grid's tight loop keeps its registers.
     _grid.ForEachPair([this](std::uint32_t p, std::uint32_t q) { Meet(p, q); });
-    for (std::size_t i = _contacts.size(); i-- > 0;) {
-        Contact& contact = _contacts[i];
-        if (contact.stamp == _stamp) continue;
+    // Pairs not found again have ended. Erasing from the highest index down keeps the
+    // remaining indices valid while contacts are moved into the holes.
+    _stale.clear();
+    for (const Entry& e : _table)
+        if (e.key != 0 && e.stamp != _stamp) _stale.push_back(e.contact);
+    std::sort(_stale.begin(), _stale.end(), std::greater<>());
+    for (std::uint32_t i : _stale) {
+        const Contact& contact = _contacts[i];
         if (contact.told) _events.push_back({contact.key, contact.a, contact.b, 0, 0, false});
         EraseContact(i);
     }
@@ -493,15 +499,14 @@ void PhysicsWorld::FindPairs() {
     std::uint64_t key = PairKey(s.id, t.id);
     ++_contactCount[order[p]];
     ++_contactCount[order[q]];
-    int found = FindContact(key);
-    if (found >= 0) {
-        _contacts[static_cast<std::size_t>(found)].stamp = _stamp;
+    if (Entry* entry = FindEntry(key)) {
+        entry->stamp = _stamp;
         return;
     }
     bool sFirst = s.id < t.id;
     Collider* a = _colliders[order[sFirst ? p : q]];
     Collider* b = _colliders[order[sFirst ? q : p]];
-    _contacts.push_back({key, a, b, _stamp, false});
+    _contacts.push_back({key, a, b, false});
     InsertContact(key, static_cast<std::uint32_t>(_contacts.size() - 1));
     _events.push_back(
         {key, a, b, sFirst ? s.serial : t.serial, sFirst ? t.serial : s.serial, true});
@@ -570,55 +575,58 @@ std::size_t PhysicsWorld::HashSlot(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (_table.size() - 1);
 }
 
-int PhysicsWorld::FindContact(std::uint64_t key) const {
-    if (_table.empty()) return -1;
+PhysicsWorld::Entry* PhysicsWorld::FindEntry(std::uint64_t key) {
+    if (_table.empty()) return nullptr;
     std::size_t mask = _table.size() - 1;
     for (std::size_t s = HashSlot(key);; s = (s + 1) & mask) {
-        std::uint32_t e = _table[s];
-        if (e == 0) return -1;
-        if (_contacts[e - 1].key == key) return static_cast<int>(e - 1);
+        Entry& e = _table[s];
+        if (e.key == key) return &e;
+        if (e.key == 0) return nullptr;
     }
+}
+
+int PhysicsWorld::FindContact(std::uint64_t key) {
+    Entry* e = FindEntry(key);
+    return e ? static_cast<int>(e->contact) : -1;
 }
 
 void PhysicsWorld::InsertContact(std::uint64_t key, std::uint32_t index) {
     if (_contacts.size() * 2 > _table.size()) {
         std::size_t size = std::max<std::size_t>(64, _table.size() * 2);
         while (_contacts.size() * 2 > size) size *= 2;
-        _table.assign(size, 0u);
+        std::vector<Entry> old = std::move(_table);
+        _table.assign(size, Entry{0, 0, 0});
         std::size_t mask = size - 1;
-        // The new contact is already listed, so it is placed with the others.
-        for (std::size_t i = 0; i < _contacts.size(); ++i) {
-            std::size_t s = HashSlot(_contacts[i].key);
-            while (_table[s] != 0) s = (s + 1) & mask;
-            _table[s] = static_cast<std::uint32_t>(i + 1);
+        for (const Entry& e : old) {
+            if (e.key == 0) continue;
+            std::size_t s = HashSlot(e.key);
+            while (_table[s].key != 0) s = (s + 1) & mask;
+            _table[s] = e;
         }
-        return;
     }
     std::size_t mask = _table.size() - 1;
     std::size_t s = HashSlot(key);
-    while (_table[s] != 0) s = (s + 1) & mask;
-    _table[s] = index + 1;
+    while (_table[s].key != 0) s = (s + 1) & mask;
+    _table[s] = {key, index, _stamp};
 }
 
 void PhysicsWorld::EraseContact(std::size_t index) {
     std::size_t mask = _table.size() - 1;
     std::size_t hole = HashSlot(_contacts[index].key);
-    while (_table[hole] != index + 1) hole = (hole + 1) & mask;
+    while (_table[hole].key != _contacts[index].key) hole = (hole + 1) & mask;
     // Backward shift: pull later entries of the probe run into the hole.
-    for (std::size_t j = (hole + 1) & mask; _table[j] != 0; j = (j + 1) & mask) {
-        std::size_t home = HashSlot(_contacts[_table[j] - 1].key);
+    for (std::size_t j = (hole + 1) & mask; _table[j].key != 0; j = (j + 1) & mask) {
+        std::size_t home = HashSlot(_table[j].key);
         bool stays = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
         if (stays) continue;
         _table[hole] = _table[j];
         hole = j;
     }
-    _table[hole] = 0;
+    _table[hole] = Entry{0, 0, 0};
     std::size_t last = _contacts.size() - 1;
     if (index != last) {
         _contacts[index] = _contacts[last];
-        std::size_t s = HashSlot(_contacts[index].key);
-        while (_table[s] != last + 1) s = (s + 1) & mask;
-        _table[s] = static_cast<std::uint32_t>(index + 1);
+        FindEntry(_contacts[index].key)->contact = static_cast<std::uint32_t>(index);
     }
     _contacts.pop_back();
 }

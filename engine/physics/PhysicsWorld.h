@@ -1,6 +1,26 @@
 #pragma once
 // The physics of a world: moves bodies, keeps them out of solids, reports trigger contacts and
 // answers sphere queries, all through one spatial grid rebuilt every physics step.
+//
+// A step, after the components' own physics steps: pending first ticks (so whatever a physics
+// step activated is ticked before its first contact), then bodies move, then colliders are
+// placed and sorted into the grid, then pairs are found and their callbacks delivered.
+//
+// Trigger contacts. A pair is a trigger and any other collider, with a body on at least one side
+// (on the collider's object or an ancestor) and not both on the same body. Its beginning and end
+// reach every active component of each collider's object and, for a collider below its body's
+// object, of the body's object as well. After the step, ends are delivered before beginnings,
+// each in the order of the pair's collider ids. A beginning whose collider was deactivated by an
+// earlier callback of the same step is dropped, and the other side never hears of that pair.
+// Deactivating or destroying a collider ends its pairs at once: every side that was told the
+// beginning and is still active hears the end (the deactivated object's own components have had
+// OnDeactivate instead; its body's object, if it stays active, hears it). Inside the callbacks of
+// a step such ends join the queue and follow the callback that caused them.
+//
+// Solids. A moving (not kinematic) body with a solid collider sweeps against static solid boxes
+// and the level bounds, so it slides along them and never passes through at any speed; it is
+// pushed out of other solids, half-way when the other can be pushed too. Kinematic bodies and
+// triggers are never pushed; triggers block nothing.
 
 #include <cstdint>
 #include <vector>
@@ -30,8 +50,9 @@ class PhysicsWorld final : public System {
     void SetLevelBounds(Vec3 min, Vec3 max);
     void ClearLevelBounds() { _hasBounds = false; }
 
-    // Queries see colliders as placed at the latest physics step, on their layers of now;
-    // triggers count. A collider whose surface lies exactly at `radius` is inside.
+    // Queries see colliders as placed at the latest physics step (a collider activated since is
+    // found from the next one on), on their layers of now; triggers count. A collider whose
+    // surface lies exactly at `radius` is inside.
     bool CheckSphere(Vec3 centre, float radius, LayerMask mask) const;
     // Every collider found, in the order of their ids (creation order). Clears `out` first.
     void OverlapSphere(Vec3 centre, float radius, LayerMask mask,
@@ -72,8 +93,14 @@ class PhysicsWorld final : public System {
         std::uint64_t key;
         Collider* a;
         Collider* b;
-        std::uint32_t stamp;
         bool told;
+    };
+    // The contact table's entries carry the key and the step that last found the pair, so a
+    // contact that goes on costs one look-up in the table alone.
+    struct Entry {
+        std::uint64_t key;  // 0: empty
+        std::uint32_t contact;
+        std::uint32_t stamp;
     };
     struct Event {
         std::uint64_t key;
@@ -104,7 +131,8 @@ class PhysicsWorld final : public System {
     const shapes::WorldShape& ShapeOf(std::uint32_t slot, shapes::WorldShape& scratch) const;
 
     // Contact table: open addressing from pair key to contact index.
-    int FindContact(std::uint64_t key) const;
+    Entry* FindEntry(std::uint64_t key);
+    int FindContact(std::uint64_t key);
     void InsertContact(std::uint64_t key, std::uint32_t index);
     void EraseContact(std::size_t index);
     std::size_t HashSlot(std::uint64_t key) const;
@@ -130,7 +158,8 @@ class PhysicsWorld final : public System {
     std::vector<std::uint32_t> _found;
 
     std::vector<Contact> _contacts;
-    std::vector<std::uint32_t> _table;  // contact index + 1; 0 is empty
+    std::vector<Entry> _table;
+    std::vector<std::uint32_t> _stale;
     std::uint32_t _stamp = 0;
     std::vector<Event> _events;
     bool _delivering = false;

@@ -44,6 +44,20 @@ INSTANTIATE_TEST_SUITE_P(Speeds, FastBodyTest,
                                          FastCase{200.0f, 0.1f, 0.01f},
                                          FastCase{50.0f, 0.1f, 0.05f}));
 
+TEST_F(SolidTest, SlidesAlongATurnedWallWithoutPassingIt) {
+    auto& wall = Wall(Vec3(0.0f, 0.0f, 5.0f), Vec3(20.0f, 2.0f, 0.1f));
+    wall.GetTransform().SetLocalRotation(engine::math::Euler(0.0f, 30.0f, 0.0f));
+    auto& ball = Object("ball", Vec3(0.0f));
+    Body(ball, false, Vec3(0.0f, 0.0f, 20.0f));
+    Sphere(ball, 0.3f, false);
+    Step(50);
+    // Distance from the wall's middle plane, along its normal.
+    Vec3 normal = wall.GetTransform().Rotation() * engine::math::kForward;
+    float side = glm::dot(ball.GetTransform().Position() - Vec3(0.0f, 0.0f, 5.0f), normal);
+    EXPECT_LE(side, -0.35f + 1e-3f);
+    EXPECT_GT(std::abs(ball.GetTransform().Position().x), 1.0f);
+}
+
 TEST_F(SolidTest, GroundUnderfootDoesNotBlock) {
     auto& ground = Object("ground", Vec3(0.0f, -0.5f, 0.0f));
     ground.SetStatic(true);

@@ -41,7 +41,11 @@ TEST_F(TriggerTest, NoContactWithoutABodyOnEitherSide) {
     EXPECT_EQ(log, (Lines{"zone.first", "post.first"}));
 }
 
-TEST_F(TriggerTest, DeactivationEndsThePairForTheOtherSideOnly) {
+enum class Leave { Deactivate, Destroy };
+
+class LeavingTest : public TriggerTest, public testing::WithParamInterface<Leave> {};
+
+TEST_P(LeavingTest, EndsThePairForTheOtherSideOnly) {
     auto& zone = Object("zone", Vec3(0.0f));
     Sphere(zone, 1.0f, true);
     Logged(zone);
@@ -52,9 +56,15 @@ TEST_F(TriggerTest, DeactivationEndsThePairForTheOtherSideOnly) {
     Step();
     log.clear();
 
-    walker.SetActive(false);
+    if (GetParam() == Leave::Deactivate) {
+        walker.SetActive(false);
+    } else {
+        world.Destroy(walker);
+        Step();
+    }
     EXPECT_EQ(log, (Lines{"zone.end:walker"}));
     EXPECT_EQ(physics.ContactCount(), 0u);
+    if (GetParam() == Leave::Destroy) return;
 
     // Back in place it is a new contact.
     log.clear();
@@ -62,6 +72,8 @@ TEST_F(TriggerTest, DeactivationEndsThePairForTheOtherSideOnly) {
     Step();
     EXPECT_EQ(log, (Lines{"zone.begin:walker", "walker.begin:zone"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTest, testing::Values(Leave::Deactivate, Leave::Destroy));
 
 TEST_F(TriggerTest, ABulletTouchingTwoTriggersInOneStepHitsOnlyTheFirst) {
     auto& first = Object("first", Vec3(-0.5f, 0.0f, 0.0f));
