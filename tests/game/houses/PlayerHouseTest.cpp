@@ -3,6 +3,8 @@
 #include "HousesFixture.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/ashgrove/data/SaveKeys.h"
+#include "game/ashgrove/defense/HouseDefense.h"
+#include "game/ashgrove/defense/HouseHealth.h"
 #include "game/ashgrove/defense/playerhouse/PlayerHouse.h"
 #include "game/ashgrove/defense/playerhouse/PlayerHouseArrow.h"
 
@@ -127,6 +129,33 @@ TEST_F(PlayerHouseTest, ThePeopleCountedSurviveARestartAndTheBoosterCycleDoesNot
     EXPECT_EQ(parts.label->text, "4/9");
     Deliver(again, 5);
     EXPECT_EQ(again.LastBooster()->Name(), "Booster0");
+}
+
+// Both write "HOUSE_LEVEL_KEY " + index: the player's house counts fills past any house's
+// building list, and a house on the same index then reads its last level.
+TEST_F(PlayerHouseTest, AHouseSharingThePlayerHousesIndexReadsAClampedLevel) {
+    game::PlayerHouse& player = AddPlayerHouse();
+    Store().SetInt(AreaKey(game::SaveKeys::NewHouseCapacity, kIndex), 1);
+    FinishScene();
+    Deliver(player, 6);
+    EXPECT_EQ(SavedInt(AreaKey(game::SaveKeys::HouseLevel, kIndex)), 7);
+    EXPECT_EQ(SavedInt(AreaKey(game::SaveKeys::PeopleCount, kIndex)), 0);
+
+    NewRun();
+    auto& root = Root("House");
+    auto& house = root.AddComponent<game::HouseHealth>();
+    auto& turret = root.AddComponent<game::HouseDefense>();
+    turret.areaHealth = &house;
+    house.index = kIndex;
+    house.houseCapacity = 4;
+    AreaParts rig = Furnish(root, &turret, 3);
+    house.nextBuilding = rig.buildings[0];
+    for (auto* b : rig.buildings) house.nextBuildings.emplace_back(b);
+    FinishScene();
+    EXPECT_EQ(house.Level(), 2);
+    EXPECT_TRUE(rig.buildings[2]->Object().ActiveSelf());
+    EXPECT_EQ(house.DefenseAreaTypeState(), game::DefenseAreaType::Full);
+    EXPECT_FALSE(rig.marker->ActiveSelf());
 }
 
 TEST_F(PlayerHouseTest, TheArrowBobsAndPulsesFromItsFirstTick) {
