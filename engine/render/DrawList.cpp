@@ -11,6 +11,10 @@ void DrawList::Clear() {
     screenQuads.clear();
 }
 
+DrawList::DrawList() {
+    for (Vec4& p : _planes) p = Vec4(0.0f);
+}
+
 void DrawList::SetCamera(Vec3 position, Quat rotation, float verticalFovDegrees, float nearPlane,
                          float farPlane) {
     // The world looks along +z; GL's eye space along -z, hence the mirrored z.
@@ -21,6 +25,19 @@ void DrawList::SetCamera(Vec3 position, Quat rotation, float verticalFovDegrees,
     cameraPosition = position;
     cameraRight = rotation * math::kRight;
     cameraUp = rotation * math::kUp;
+    // Each plane of the view from the rows of the projection (a point is inside when it is on
+    // the inner side of all six).
+    const Mat4 m = glm::transpose(projection * view);
+    const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1],
+                            m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (int i = 0; i < 6; ++i) _planes[i] = planes[i] / glm::length(Vec3(planes[i]));
+}
+
+bool DrawList::InView(Vec3 centre, float radius) const {
+    for (const Vec4& p : _planes) {
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    }
+    return true;
 }
 
 MeshInstance& DrawList::AddMesh(int mesh, int slot) {

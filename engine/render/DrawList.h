@@ -70,6 +70,7 @@ struct DrawList {
     // Screen pixels, origin top-left; drawn last, in this order, over everything.
     std::vector<QuadInstance> screenQuads;
 
+    DrawList();
     void Clear();
     // A perspective camera looking along its rotation's forward (+z); `screen` must be set.
     void SetCamera(Vec3 position, Quat rotation, float verticalFovDegrees, float nearPlane,
@@ -77,10 +78,13 @@ struct DrawList {
     MeshInstance& AddMesh(int mesh, int slot);
     // Where a world point lands on the screen, in pixels from the top-left (z > 1 behind).
     Vec3 Project(Vec3 world) const;
+    // Some of the sphere may be in the camera's view (what is surely outside is not drawn).
+    bool InView(Vec3 centre, float radius) const;
     std::size_t MeshInstanceCount() const;
 
   private:
-    std::vector<std::vector<int>> _batchOf;  // mesh id, slot -> index into batches
+    std::vector<std::vector<int>> _batchOf;
+    Vec4 _planes[6];  // of the view, facing in  // mesh id, slot -> index into batches
 };
 
 }  // namespace engine::render

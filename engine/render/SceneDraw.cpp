@@ -234,6 +234,8 @@ class FrameBuild {
     void WorldCanvas(const Canvas& canvas) {
         const Pose pose = WorldPose(canvas.Object());
         const Vec2 size = canvas.Size();
+        const float reach = 0.75f * glm::length(size * Vec2(pose.scale));  // elements may overhang
+        if (!_list.InView(pose.position, reach)) return;
         CanvasTarget target;
         target.out = &_list.worldQuads;
         target.ex = pose.rotation * Vec3(pose.scale.x, 0.0f, 0.0f);
@@ -294,6 +296,11 @@ class FrameBuild {
         if (!r.visible || !r.IsActive()) return;
         const int id = _cache.MeshId(r);
         if (id < 0) return;
+        const Vec3 lo = _cache.meshMin[id] * pose.scale, hi = _cache.meshMax[id] * pose.scale;
+        if (!_list.InView(pose.position + pose.rotation * (0.5f * (lo + hi)),
+                          0.5f * glm::length(hi - lo))) {
+            return;
+        }
         const MeshData& data = *MeshLibrary::Get(id);
         const Mat4 model = pose.Matrix();
         Vec4 params(0.0f);
@@ -337,6 +344,7 @@ class FrameBuild {
 
     void Sprite(const engine::Sprite& s, const Pose& pose) {
         if (!s.visible || !s.IsActive()) return;
+        if (!_list.InView(pose.position, 0.5f * glm::length(s.size * Vec2(pose.scale)))) return;
         const Vec3 x = pose.rotation * Vec3(s.size.x * pose.scale.x, 0.0f, 0.0f);
         const Vec3 y = pose.rotation * Vec3(0.0f, s.size.y * pose.scale.y, 0.0f);
         QuadInstance& q = _list.worldQuads.emplace_back();
@@ -362,6 +370,8 @@ class FrameBuild {
         const Color c = math::Lerp(e.startColor, e.endColor, life);
         const float size = e.size * (1.0f - life);
         if (size <= 0.0f) return;
+        const float reach = e.speed * t + 0.5f * std::abs(e.gravity) * t * t + size;
+        if (!_list.InView(pose.position, reach)) return;
         const Vec3 right = _list.cameraRight * size, up = _list.cameraUp * size;
         for (int i = 0; i < e.burstCount; ++i) {
             const auto n = static_cast<unsigned>(i);

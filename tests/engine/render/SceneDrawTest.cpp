@@ -329,4 +329,35 @@ TEST_F(SceneDrawTest, WhatTheViewLayerProjectsIsWhereTheRendererDraws) {
     EXPECT_GT(TheRenderer().List().Project(camera->GetTransform().Right()).x, kWidth / 2.0f);
 }
 
+TEST_F(SceneDrawTest, WhatTheCameraCannotSeeIsLeftOut) {
+    struct Case {
+        const char* where;
+        Vec3 position;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"in front", {0.0f, 1.0f, 0.0f}, true},
+        {"behind the camera", {0.0f, 6.0f, -20.0f}, false},
+        {"far to the right", {40.0f, 1.0f, 0.0f}, false},
+        {"past the far plane", {0.0f, 1.0f, 800.0f}, false},
+        // Its centre is out of view, its side is not.
+        {"half out at the left edge", {-5.3f, 0.0f, 0.0f}, true},
+    };
+    ASSERT_LT(Screen(cases[4].position).x, 0.0f);
+    const int cube = MeshLibrary::Id("cube");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        SceneObject& o = scene->CreateObject("Crate");
+        o.GetTransform().SetPosition(c.position);
+        o.GetTransform().SetLocalScale(Vec3(2.0f));
+        o.AddComponent<MeshRenderer>();
+        TheRenderer().Build(*world, kWidth, kHeight);
+        std::size_t cubes = 0;
+        for (const auto& b : TheRenderer().List().batches)
+            cubes += b.mesh == cube ? b.instances.size() : 0;
+        EXPECT_EQ(cubes, c.drawn ? 1u : 0u);
+        o.SetActive(false);
+    }
+}
+
 }  // namespace
