@@ -1,0 +1,63 @@
+#pragma once
+// Watches a game being played and tells what matters, one line per event: level start, wave
+// start, upgrade chosen, house filled, zombie house converted, level won or lost.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+
+namespace engine {
+class Component;
+class World;
+}  // namespace engine
+
+namespace game {
+class UIManager;
+}
+
+namespace game::bot {
+
+class Bot;
+
+class PlayReport final : public engine::System {
+  public:
+    using Sink = std::function<void(const std::string&)>;
+    PlayReport(engine::World& world, const Bot* bot, Sink sink);
+
+    void EndFrame() override;
+
+    int LevelsWon() const { return _won; }
+    int LevelsLost() const { return _lost; }
+    int LevelsEnded() const { return _won + _lost; }
+    int Waves() const { return _waves; }
+    int Converted() const { return _converted; }
+    const std::string& LastWinCause() const { return _lastWinCause; }
+    // The summary line's fields, as JSON members without braces.
+    std::string SummaryFields() const;
+
+  private:
+    void Say(const std::string& line);
+
+    engine::World& _world;
+    const Bot* _bot;
+    Sink _sink;
+    engine::Ref<UIManager> _level;
+    int _levelNumber = 0;
+    int _state = 0;
+    int _waveSize = 0;
+    int _choices = 0;
+    std::size_t _zombieHouses = 0;
+    struct AreaSeen {
+        int capacity = 0;
+        bool full = false;
+    };
+    std::map<const engine::Component*, AreaSeen> _areas;
+    std::map<const engine::Component*, int> _agentLayers;
+    int _won = 0, _lost = 0, _waves = 0, _converted = 0;
+    std::string _lastWinCause = "none";
+};
+
+}  // namespace game::bot
