@@ -37,6 +37,9 @@ std::string HelpText() {
            "  --content DIR      play another content folder (default: the game's content/)\n"
            "  --level N          start from level N (the saved level becomes N + 1)\n"
            "  --scene I          load scene I of the build order as the level (level design)\n"
+           "  --bot              a bot plays, through the same input a person uses\n"
+           "  --levels N         levels the bot plays before the run ends (default 1)\n"
+           "  --profile P        the bot's play: good, new (slower, less precise) or idle\n"
            "  --screenshot FILE  draw the frame at --seconds off screen and write it as a PNG\n"
            "  --size WxH         window or screenshot size in pixels (default 540x960)\n";
 }
@@ -94,6 +97,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.scene = static_cast<int>(scene);
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--levels") {
+            if (!value(a, v)) return result;
+            std::uint64_t n = 0;
+            if (!ToUnsigned(v, n) || n < 1 || n > 10000) {
+                result.error = "--levels needs a number of levels from 1, not '" + v + "'";
+                return result;
+            }
+            o.levels = static_cast<int>(n);
+        } else if (a == "--profile") {
+            if (!value(a, o.profile)) return result;
+            if (o.profile != "good" && o.profile != "new" && o.profile != "idle") {
+                result.error = "--profile needs good, new or idle, not '" + o.profile + "'";
+                return result;
+            }
         } else if (a == "--screenshot") {
             if (!value(a, o.screenshot)) return result;
         } else if (a == "--size") {

@@ -18,8 +18,11 @@ struct Options {
     int level = 0;
     int scene = -1;  // >= 2: load this build index as the level  // > 0: start from this level (the
                      // saved number becomes level + 1)
-    std::string screenshot;  // a PNG of the frame at --seconds, drawn off screen
-    int width = 540;         // --size: the window's or the screenshot's size
+    bool bot = false;
+    int levels = 1;                // --levels: how many levels the bot plays
+    std::string profile = "good";  // --profile: good, new or idle
+    std::string screenshot;        // a PNG of the frame at --seconds, drawn off screen
+    int width = 540;               // --size: the window's or the screenshot's size
     int height = 960;
     std::vector<std::string> saveCommand;  // "save dump", "save get KEY", ...
 };

@@ -14,6 +14,8 @@
 #include "engine/services/SaveCommand.h"
 #include "engine/services/SqliteSaveStore.h"
 #include "game/ashgrove/data/SaveKeys.h"
+#include "game/bot/Bot.h"
+#include "game/bot/PlayReport.h"
 #include "game/tollwick/scene/LoadScene.h"
 
 #ifdef ASHGROVE_WITH_RENDER
@@ -23,7 +25,9 @@
 
 namespace {
 
-int RunHeadless(ashgrove::Runtime& runtime, double seconds) {
+// With a bot, the run ends when it has played its levels (or at the time limit).
+int RunHeadless(ashgrove::Runtime& runtime, double seconds, const game::bot::PlayReport* report,
+                int levels) {
     using Clock = std::chrono::steady_clock;
     auto started = Clock::now();
     std::string error;
@@ -33,11 +37,16 @@ int RunHeadless(ashgrove::Runtime& runtime, double seconds) {
     }
     auto& world = runtime.World();
     const long long frames = static_cast<long long>(seconds * 60.0 + 0.5);
-    for (long long f = 0; f < frames; ++f) world.Frame(1.0 / 60.0);
+    for (long long f = 0; f < frames; ++f) {
+        world.Frame(1.0 / 60.0);
+        if (report && report->LevelsEnded() >= levels) break;
+    }
     double wall = std::chrono::duration<double>(Clock::now() - started).count();
+    std::string fields = report ? "," + report->SummaryFields() : std::string();
     std::printf(
-        "{\"sim_seconds\":%.3f,\"frames\":%lld,\"wall_seconds\":%.3f,\"scenes_loaded\":%d}\n",
-        world.Time().UnscaledTime(), world.Time().FrameCount(), wall, world.ScenesLoaded());
+        "{\"sim_seconds\":%.3f,\"frames\":%lld,\"wall_seconds\":%.3f,\"scenes_loaded\":%d%s}\n",
+        world.Time().UnscaledTime(), world.Time().FrameCount(), wall, world.ScenesLoaded(),
+        fields.c_str());
     return 0;
 }
 
@@ -139,6 +148,17 @@ int main(int argc, char** argv) {
         input->SetScreenSize(
             {static_cast<float>(options.width), static_cast<float>(options.height)});
     }
+    const game::bot::PlayReport* report = nullptr;
+    if (options.bot) {
+        auto& world = runtime->World();
+        auto& bot = world.AddSystem<game::bot::Bot>(
+            world, *game::bot::ParseProfile(options.profile), options.seed);
+        report =
+            &world.AddSystem<game::bot::PlayReport>(world, &bot, [&world](const std::string& line) {
+                std::printf("[%7.2fs] %s\n", world.Time().UnscaledTime(), line.c_str());
+                std::fflush(stdout);
+            });
+    }
     if (!options.screenshot.empty()) return RunScreenshot(*runtime, options);
     if (!options.headless) {
 #ifdef ASHGROVE_WITH_RENDER
@@ -148,5 +168,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ashgrove: this build has no window driver; running headless.\n");
 #endif
     }
-    return RunHeadless(*runtime, options.seconds < 0.0 ? 60.0 : options.seconds);
+    double limit = options.seconds;
+    if (limit < 0.0) limit = options.bot ? 900.0 * options.levels : 60.0;
+    return RunHeadless(*runtime, limit, report, options.levels);
 }

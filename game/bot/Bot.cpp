@@ -29,7 +29,9 @@ constexpr int kStickPointer = 1;
 constexpr int kTapPointer = 7;
 constexpr int kZombieLayer = 6;
 
-float Flat(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float Flat(Vec3 a, Vec3 b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 Vec2 Toward(Vec3 from, Vec3 to) {
     Vec2 d(to.x - from.x, to.z - from.z);
@@ -65,7 +67,9 @@ bool Under(const engine::SceneObject& object, std::string_view ancestorName) {
 }  // namespace
 
 Bot::Bot(engine::World& world, Profile profile, std::uint64_t seed)
-    : _world(world), _profile(profile), _settings(SettingsOf(profile)),
+    : _world(world),
+      _profile(profile),
+      _settings(SettingsOf(profile)),
       _random(seed * 0x9E3779B97F4A7C15ULL + 1) {}
 
 float Bot::Roll() {
@@ -136,9 +140,8 @@ void Bot::Play(const Sight& sight) {
         for (auto* b : sight.buttons)
             if (Under(*b, "UpgradePanel")) upgrades.push_back(b);
         if (!upgrades.empty()) {
-            std::sort(upgrades.begin(), upgrades.end(), [](auto* a, auto* b) {
-                return a->Name() < b->Name();
-            });
+            std::sort(upgrades.begin(), upgrades.end(),
+                      [](auto* a, auto* b) { return a->Name() < b->Name(); });
             auto* choice = upgrades[_upgradeTurn++ % upgrades.size()];
             if (PressButton(*choice)) {
                 ++_choices;

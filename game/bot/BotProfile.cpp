@@ -4,9 +4,12 @@ namespace game::bot {
 
 ProfileSettings SettingsOf(Profile profile) {
     switch (profile) {
-        case Profile::Good: return {0.1f, 4.0f, 0.0f, 0.0f, 6.5f, true, true};
-        case Profile::New: return {0.6f, 25.0f, 4.0f, 1.5f, 4.5f, true, false};
-        case Profile::Idle: return {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, false, false};
+        case Profile::Good:
+            return {0.1f, 4.0f, 0.0f, 0.0f, 6.5f, true, true};
+        case Profile::New:
+            return {0.6f, 25.0f, 4.0f, 1.5f, 4.5f, true, false};
+        case Profile::Idle:
+            return {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, false, false};
     }
     return SettingsOf(Profile::Good);
 }
@@ -20,9 +23,12 @@ std::optional<Profile> ParseProfile(std::string_view name) {
 
 const char* ProfileName(Profile profile) {
     switch (profile) {
-        case Profile::Good: return "good";
-        case Profile::New: return "new";
-        case Profile::Idle: return "idle";
+        case Profile::Good:
+            return "good";
+        case Profile::New:
+            return "new";
+        case Profile::Idle:
+            return "idle";
     }
     return "good";
 }

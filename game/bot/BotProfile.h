@@ -9,11 +9,11 @@ namespace game::bot {
 enum class Profile { Good, New, Idle };
 
 struct ProfileSettings {
-    float reactionSeconds;   // how long a decision stands before the bot looks again
-    float aimNoiseDegrees;   // how far the stick may point off the wanted direction
-    float pausesPerMinute;   // moments of looking away
+    float reactionSeconds;  // how long a decision stands before the bot looks again
+    float aimNoiseDegrees;  // how far the stick may point off the wanted direction
+    float pausesPerMinute;  // moments of looking away
     float pauseSeconds;
-    float keepDistance;      // how close it lets zombies come while it shoots them
+    float keepDistance;  // how close it lets zombies come while it shoots them
     bool moves;
     bool collectsBoosters;
 };

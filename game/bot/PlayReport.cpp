@@ -32,7 +32,8 @@ void PlayReport::EndFrame() {
         _areas.clear();
         _agentLayers.clear();
         _waveSize = 0;
-        _zombieHouses = HouseManager::Instance() ? HouseManager::Instance()->ZombieHouseList.size() : 0;
+        _zombieHouses =
+            HouseManager::Instance() ? HouseManager::Instance()->ZombieHouseList.size() : 0;
         auto* services = engine::Services::Of(_world);
         _levelNumber = services ? services->Save().GetInt(SaveKeys::Level, 2) - 1 : 0;
         Say("level " + std::to_string(_levelNumber) + " start (scene " +
@@ -50,16 +51,14 @@ void PlayReport::EndFrame() {
         AreaSeen& seen = it->second;
         bool full = area->DefenseAreaTypeState() == DefenseAreaType::Full;
         bool grew = !added && area->HouseCapacity() > seen.capacity;
-        if (!added && ((full && !seen.full) || grew))
-            Say("house filled: " + area->Object().Name());
+        if (!added && ((full && !seen.full) || grew)) Say("house filled: " + area->Object().Name());
         seen.capacity = area->HouseCapacity();
         seen.full = full;
     }
 
     if (auto* houses = HouseManager::Instance()) {
         std::size_t left = houses->ZombieHouseList.size();
-        if (left < _zombieHouses)
-            Say("zombie house converted (" + std::to_string(left) + " left)");
+        if (left < _zombieHouses) Say("zombie house converted (" + std::to_string(left) + " left)");
         _zombieHouses = left;
     }
 
