@@ -40,15 +40,17 @@ bool DrawList::InView(Vec3 centre, float radius) const {
     return true;
 }
 
-MeshInstance& DrawList::AddMesh(int mesh, int slot) {
+MeshInstance& DrawList::AddMesh(int mesh, int slot, bool seeThrough) {
     if (mesh >= static_cast<int>(_batchOf.size())) _batchOf.resize(mesh + 1);
     std::vector<int>& slots = _batchOf[mesh];
-    if (slot >= static_cast<int>(slots.size())) slots.resize(slot + 1, -1);
-    if (slots[slot] < 0) {
-        slots[slot] = static_cast<int>(batches.size());
-        batches.push_back({mesh, slot, {}});
+    // Solid and see-through batches of a slot sit side by side.
+    const int key = 2 * slot + (seeThrough ? 1 : 0);
+    if (key >= static_cast<int>(slots.size())) slots.resize(key + 1, -1);
+    if (slots[key] < 0) {
+        slots[key] = static_cast<int>(batches.size());
+        batches.push_back({mesh, slot, seeThrough, {}});
     }
-    return batches[slots[slot]].instances.emplace_back();
+    return batches[slots[key]].instances.emplace_back();
 }
 
 Vec3 DrawList::Project(Vec3 world) const {

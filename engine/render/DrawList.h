@@ -45,6 +45,8 @@ struct QuadInstance {
 struct MeshBatch {
     int mesh = -1;
     int slot = 0;
+    // See-through looks are drawn after every solid one, without hiding what lies behind them.
+    bool seeThrough = false;
     std::vector<MeshInstance> instances;
 };
 
@@ -75,7 +77,7 @@ struct DrawList {
     // A perspective camera looking along its rotation's forward (+z); `screen` must be set.
     void SetCamera(Vec3 position, Quat rotation, float verticalFovDegrees, float nearPlane,
                    float farPlane);
-    MeshInstance& AddMesh(int mesh, int slot);
+    MeshInstance& AddMesh(int mesh, int slot, bool seeThrough = false);
     // Where a world point lands on the screen, in pixels from the top-left (z > 1 behind).
     Vec3 Project(Vec3 world) const;
     // Some of the sphere may be in the camera's view (what is surely outside is not drawn).

@@ -395,22 +395,30 @@ int Gpu::Draw(const DrawList& list, int width, int height) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(MeshInstance)),
                      nullptr, GL_STREAM_DRAW);
         std::size_t at = 0;
-        for (const MeshBatch& b : list.batches) {
-            if (b.instances.empty() || b.mesh < 0 || b.mesh >= static_cast<int>(_meshes.size()))
-                continue;
-            const MeshBuffers& m = _meshes[b.mesh];
-            if (b.slot >= static_cast<int>(m.slots.size()) || m.slots[b.slot].second == 0) continue;
-            const std::size_t bytes = b.instances.size() * sizeof(MeshInstance);
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at),
-                            static_cast<GLsizeiptr>(bytes), b.instances.data());
-            glBindVertexArray(m.vao);
-            PointMeshInstances(at);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(m.slots[b.slot].second),
-                                    GL_UNSIGNED_INT, Offset(m.slots[b.slot].first * 4),
-                                    static_cast<GLsizei>(b.instances.size()));
-            ++calls;
-            at += bytes;
+        for (int pass = 0; pass < 2; ++pass) {
+            // Solid looks first; see-through ones over them, leaving the depth as it is.
+            const bool seeThrough = pass == 1;
+            glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
+            for (const MeshBatch& b : list.batches) {
+                if (b.seeThrough != seeThrough) continue;
+                if (b.instances.empty() || b.mesh < 0 || b.mesh >= static_cast<int>(_meshes.size()))
+                    continue;
+                const MeshBuffers& m = _meshes[b.mesh];
+                if (b.slot >= static_cast<int>(m.slots.size()) || m.slots[b.slot].second == 0)
+                    continue;
+                const std::size_t bytes = b.instances.size() * sizeof(MeshInstance);
+                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at),
+                                static_cast<GLsizeiptr>(bytes), b.instances.data());
+                glBindVertexArray(m.vao);
+                PointMeshInstances(at);
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(m.slots[b.slot].second),
+                                        GL_UNSIGNED_INT, Offset(m.slots[b.slot].first * 4),
+                                        static_cast<GLsizei>(b.instances.size()));
+                ++calls;
+                at += bytes;
+            }
         }
+        glDepthMask(GL_TRUE);
     }
 
     // Rectangles: world ones depth-tested against the meshes without hiding each other, then

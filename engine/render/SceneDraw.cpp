@@ -310,15 +310,17 @@ class FrameBuild {
         }
         const std::size_t slots = data.SlotCount();
         for (std::size_t s = 0; s < slots; ++s) {
-            MeshInstance& m = _list.AddMesh(id, static_cast<int>(s));
+            // Slots past the renderer's materials repeat its last one; none at all is white.
+            const Material* mat =
+                r.materials.empty() ? nullptr : &r.materials[std::min(s, r.materials.size() - 1)];
+            const bool seeThrough = mat && (mat->color.a < 1.0f || mat->secondColor.a < 1.0f);
+            MeshInstance& m = _list.AddMesh(id, static_cast<int>(s), seeThrough);
             m.model = model;
             m.params = params;
-            // Slots past the renderer's materials repeat its last one; none at all is white.
-            if (!r.materials.empty()) {
-                const Material& mat = r.materials[std::min(s, r.materials.size() - 1)];
-                m.look = ToVec4(mat.color);
-                m.look2 = ToVec4(mat.secondColor);
-                m.params.x = std::clamp(mat.GetFloat("_TexLerp", 0.0f), 0.0f, 1.0f);
+            if (mat) {
+                m.look = ToVec4(mat->color);
+                m.look2 = ToVec4(mat->secondColor);
+                m.params.x = std::clamp(mat->GetFloat("_TexLerp", 0.0f), 0.0f, 1.0f);
             } else {
                 m.look = m.look2 = Vec4(1.0f);
             }

@@ -360,4 +360,22 @@ TEST_F(SceneDrawTest, WhatTheCameraCannotSeeIsLeftOut) {
     }
 }
 
+TEST_F(SceneDrawTest, SeeThroughLooksShowWhatIsBehindThem) {
+    // The pane is met first, so it would hide the crate if it were drawn as a solid.
+    SceneObject& pane = scene->CreateObject("Pane");
+    pane.GetTransform().SetPosition({0.0f, 1.0f, -3.0f});
+    pane.GetTransform().SetLocalScale({3.0f, 3.0f, 0.1f});
+    pane.AddComponent<MeshRenderer>().materials.push_back(Look({0.0f, 0.0f, 1.0f, 0.5f}));
+    SceneObject& crate = scene->CreateObject("Crate");
+    crate.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+    crate.AddComponent<MeshRenderer>().materials.push_back(Look({1.0f, 0.0f, 0.0f, 1.0f}));
+
+    const Image both = Render();
+    const Vec2 p = Screen({0.0f, 1.0f, 0.0f});
+    const Color32 seen = both.At(int(p.x), int(p.y));
+    EXPECT_GT(seen.r, 40);
+    EXPECT_GT(seen.b, 40);
+    EXPECT_EQ(TheRenderer().Stats().drawCalls, 3);  // the ground, the crate, the pane
+}
+
 }  // namespace
