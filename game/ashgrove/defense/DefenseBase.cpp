@@ -92,8 +92,11 @@ engine::Routine DefenseBase::TryZoneBulletSpawn() {
 void DefenseBase::FireVolley() {
     Pool* pool = Pool::Instance();
     if (!pool) {
-        engine::Log::Error("DefenseBase on '" + Object().PathInScene() +
-                           "': no Pool in the level; the volley is not fired");
+        if (!_reportedNoPool) {
+            engine::Log::Error("DefenseBase on '" + Object().PathInScene() +
+                               "': no Pool in the level; its volleys are not fired");
+        }
+        _reportedNoPool = true;
         return;
     }
     for (auto& point : bulletSpawnPoints) {

@@ -118,6 +118,7 @@ class DefenseBase : public engine::Component {
 
     engine::Ref<engine::MeshRenderer> _foundRenderer;
     std::vector<engine::Collider*> _overlaps;
+    bool _reportedNoPool = false;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HousesFixture.h"
+#include "engine/core/Log.h"
 #include "game/ashgrove/defense/CarDefense.h"
 #include "game/ashgrove/defense/DefenseHealth.h"
 #include "game/ashgrove/defense/HouseDefense.h"
@@ -166,6 +167,24 @@ TEST_F(TurretTest, AnInactiveTurretLeavesTheChannelsAndKeepsItsHandle) {
     game::UIManager::OnUpgradePanelOpen.Raise();
     game::UIManager::OnUpgradePanelClose.Raise();
     EXPECT_TRUE(turret->IsFiring());
+}
+
+TEST_F(TurretTest, ALevelWithoutAPoolIsNamedOnceAndFiresNothing) {
+    auto& root = Root("Defense");
+    auto& area = root.AddComponent<game::DefenseHealth>();
+    area.houseCapacity = 1;
+    auto& turret = root.AddComponent<game::HouseDefense>();
+    turret.areaHealth = &area;
+    turret.timer = 0.1f;
+    turret.layerMask = engine::LayerBit(kZombieLayer);
+    Furnish(root, &turret, 0, 1, 5);
+    turret.bulletSpawnPoints.emplace_back(&root.GetTransform());
+    AddTarget(engine::Vec3(0.0f, 0.0f, 2.0f));
+    FinishScene();
+    engine::LogCapture log;
+    area.PeopleHouse();
+    Frames(60);
+    EXPECT_EQ(log.Count("DefenseBase on 'Defense': no Pool in the level"), 1);
 }
 
 TEST_F(TurretTest, TheZoneCircleFollowsTheRadius) {
