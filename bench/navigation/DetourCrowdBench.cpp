@@ -7,7 +7,6 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -204,11 +203,10 @@ void DetourCrowdStep(benchmark::State& state, int n, int t, int steps) {
     double total = 0.0;
     int done = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        double start = ThreadSeconds();
         chase();
         crowd->update(kStep, nullptr);
-        double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double elapsed = ThreadSeconds() - start;
         state.SetIterationTime(elapsed);
         total += elapsed;
         seconds += kStep;

@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,8 +19,6 @@ void DetourCrowdStep(benchmark::State& state, int agents, int targets, int steps
 #endif
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 void OursStep(benchmark::State& state, int n, int t) {
     const Scenario s = MakeScenario(n, t);
@@ -69,9 +66,9 @@ void OursStep(benchmark::State& state, int n, int t) {
     long long builds = nav.FieldBuilds();
     for (auto _ : state) {
         chase();
-        auto start = Clock::now();
+        double start = ThreadSeconds();
         nav.PhysicsStep(kStep);
-        double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        double elapsed = ThreadSeconds() - start;
         state.SetIterationTime(elapsed);
         total += elapsed;
         seconds += kStep;

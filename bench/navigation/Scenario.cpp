@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -110,6 +112,12 @@ void Quality::Report(benchmark::State& state, float seconds, const std::vector<V
     state.counters["overlaps_per_agent"] = static_cast<double>(overlaps) / n;
     state.counters["deep_overlaps_per_agent"] = static_cast<double>(deep) / n;
     state.counters["stuck_share"] = static_cast<double>(stuck) / n;
+}
+
+double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 void ReportTiming(benchmark::State& state, double seconds, int steps, int agents) {

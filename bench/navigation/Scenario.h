@@ -52,6 +52,10 @@ class Quality {
     std::vector<engine::Vec2> _earlier;
 };
 
+// CPU time of this thread: the machine may be busy with other work, and both navigators run on
+// one thread.
+double ThreadSeconds();
+
 // Sets the timing counters: milliseconds per step and microseconds per agent and step.
 void ReportTiming(benchmark::State& state, double seconds, int steps, int agents);
 

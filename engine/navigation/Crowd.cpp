@@ -96,12 +96,14 @@ inline float Min(f4 v) {
     return std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
 }
 inline bool Any(i4 m) {
-    return (m[0] | m[1] | m[2] | m[3]) != 0;
+    std::uint64_t half[2];
+    std::memcpy(half, &m, sizeof half);
+    return (half[0] | half[1]) != 0;
 }
-// 1 / sqrt(x) to about 5e-6, by the integer estimate and two Newton steps.
+// 1 / sqrt(x) to about 2e-3 (a millimetre at touching distance), by the integer estimate and
+// one Newton step.
 inline f4 InverseSqrt(f4 x) {
     f4 y = (f4)(0x5f3759df - ((i4)x >> 1));
-    y = y * (1.5f - 0.5f * x * y * y);
     return y * (1.5f - 0.5f * x * y * y);
 }
 
@@ -136,26 +138,21 @@ void NavCrowd::Push(NavAgent& agent, Transform& transform) {
     touchesArrived.push_back(0);
 }
 
+template <class F>
+void NavCrowd::ForEachArray(F&& f) {
+    f(agents), f(transforms);
+    f(px), f(py), f(pz), f(seenX), f(seenY), f(seenZ), f(seenRotation);
+    f(vx), f(vz), f(headX), f(headZ);
+    f(speed), f(accel), f(radius), f(stopDistance), f(mobile);
+    f(turnCos), f(turnSin), f(turnDegrees), f(flags);
+    f(goalX), f(goalZ), f(goalDistance), f(dirX), f(dirZ);
+    f(destCell), f(goalCell), f(goalKey), f(fieldKey), f(fieldSlot);
+    f(goalId), f(arrivedAt), f(arrivedDistance);
+    f(sepX), f(sepZ), f(corrX), f(corrZ), f(queueSpeed), f(touchesArrived);
+}
+
 void NavCrowd::Remove(std::size_t i) {
-    SwapRemove(agents, i);
-    SwapRemove(transforms, i);
-    SwapRemove(px, i), SwapRemove(py, i), SwapRemove(pz, i);
-    SwapRemove(seenX, i), SwapRemove(seenY, i), SwapRemove(seenZ, i);
-    SwapRemove(seenRotation, i);
-    SwapRemove(vx, i), SwapRemove(vz, i);
-    SwapRemove(headX, i), SwapRemove(headZ, i);
-    SwapRemove(speed, i), SwapRemove(accel, i), SwapRemove(radius, i);
-    SwapRemove(stopDistance, i), SwapRemove(mobile, i);
-    SwapRemove(turnCos, i), SwapRemove(turnSin, i), SwapRemove(turnDegrees, i);
-    SwapRemove(flags, i);
-    SwapRemove(goalX, i), SwapRemove(goalZ, i), SwapRemove(goalDistance, i);
-    SwapRemove(dirX, i), SwapRemove(dirZ, i);
-    SwapRemove(destCell, i), SwapRemove(goalCell, i), SwapRemove(goalKey, i);
-    SwapRemove(fieldKey, i), SwapRemove(fieldSlot, i);
-    SwapRemove(goalId, i), SwapRemove(arrivedAt, i), SwapRemove(arrivedDistance, i);
-    SwapRemove(sepX, i), SwapRemove(sepZ, i), SwapRemove(corrX, i), SwapRemove(corrZ, i);
-    SwapRemove(queueSpeed, i);
-    SwapRemove(touchesArrived, i);
+    ForEachArray([i](auto& v) { SwapRemove(v, i); });
 }
 
 void NavCrowd::Invalidate() {
@@ -274,13 +271,15 @@ void NavCrowd::SortIntoCells(float reach) {
     const std::size_t padded = n + 4;
     order.resize(n);
     sx.assign(padded, kFar), sz.assign(padded, kFar), sr.assign(padded, 0.0f);
-    sm.assign(padded, 0.0f), svx.assign(padded, 0.0f), svz.assign(padded, 0.0f);
+    sShare.assign(padded, 1.0f), svx.assign(padded, 0.0f), svz.assign(padded, 0.0f);
     sDistance.assign(padded, kNoLimit), sGoal.assign(padded, -1), sArrived.assign(padded, -1);
     fill.assign(cellStart.begin(), cellStart.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
         int k = fill[cellOf[i]]++;
         order[k] = static_cast<int>(i);
-        sx[k] = px[i], sz[k] = pz[i], sr[k] = radius[i], sm[k] = mobile[i];
+        sx[k] = px[i], sz[k] = pz[i], sr[k] = radius[i];
+        // A neighbour that cannot move leaves the whole push out of an overlap to the other.
+        sShare[k] = mobile[i] != 0.0f ? 0.5f : 1.0f;
         svx[k] = vx[i], svz[k] = vz[i];
         bool seeks = flags[i] & kHasDestination;
         sGoal[k] = seeks ? goalId[i] : -1;
@@ -304,18 +303,21 @@ void NavCrowd::Neighbours(float reach) {
         const bool seeks = (flags[i] & kHasDestination) && arrivedAt[i] < 0 && mobile[i] != 0.0f;
         const int goal = (flags[i] & kHasDestination) ? goalId[i] : -1;
         const f4 xi = Splat(sx[k]), zi = Splat(sz[k]), ri = Splat(sr[k]);
+        // Push from a neighbour: 1 at the same place, 0 at the edge of reach (of two agents of
+        // this one's size).
+        const f4 scale = Splat(1.0f / (2.0f * sr[k] + reach));
         const f4 dxi = Splat(dirX[i]), dzi = Splat(dirZ[i]);
         const f4 mine = Splat(goalDistance[i]);
         const i4 myGoal = Splat(goal);
-        const i4 self = Splat(static_cast<int>(k));
-        const i4 queueing = Splat(seeks && goal >= 0 ? -1 : 0);
+        const bool queueing = seeks && goal >= 0;
         f4 sepx = zero, sepz = zero, corx = zero, corz = zero, limit = Splat(kNoLimit);
         i4 touches = Splat(0), coincident = Splat(0);
         for (int row = std::max(cz - 1, 0); row <= std::min(cz + 1, h - 1); ++row) {
             const int begin = cellStart[row * w + x0], end = cellStart[row * w + x1 + 1];
             for (int j = begin; j < end; j += 4) {
-                const i4 index = Splat(j) + lanes;
-                const i4 valid = (index < Splat(end)) & (index != self);
+                // The agent itself is among them, at distance 0: counted as one in the same
+                // place, and taken off below.
+                const i4 valid = (Splat(j) + lanes) < Splat(end);
                 f4 dx = xi - Load(&sx[j]), dz = zi - Load(&sz[j]);
                 f4 d2 = dx * dx + dz * dz;
                 f4 touch = ri + Load(&sr[j]);
@@ -327,21 +329,21 @@ void NavCrowd::Neighbours(float reach) {
                 f4 inv = Keep(near & ~same, InverseSqrt(Select(same, one, d2)));
                 f4 d = d2 * inv;
                 f4 nx = dx * inv, nz = dz * inv;
-                f4 weight = Keep(near, (far - d) / far);
+                f4 weight = Keep(near, (far - d) * scale);
                 sepx += nx * weight, sepz += nz * weight;
                 f4 overlap = Keep(near & (d < touch), touch - d);
-                // A neighbour that cannot move leaves the whole push to this agent.
-                f4 share = one - 0.5f * Load(&sm[j]);
-                corx += nx * overlap * share, corz += nz * overlap * share;
+                f4 push = overlap * Load(&sShare[j]);
+                corx += nx * push, corz += nz * push;
 
+                if (goal < 0) continue;
                 i4 goalMatch = near & (Load(&sGoal[j]) == myGoal);
-                f4 theirs = Load(&sDistance[j]);
-                i4 nearer = goalMatch & (theirs < mine);
+                i4 nearer = goalMatch & (Load(&sDistance[j]) < mine);
                 touches |= nearer & (d < touch + vTouchReach) &
                            ((Load(&sArrived[j]) == myGoal) | (mine < touch + touch));
+                if (!queueing) continue;
                 // Nearer to the same goal and ahead: no faster than closing the gap in the queue
                 // time plus the speed it moves away at.
-                i4 ahead = queueing & nearer & (nx * dxi + nz * dzi < vAhead);
+                i4 ahead = nearer & (nx * dxi + nz * dzi < vAhead);
                 f4 gap = d - touch;
                 f4 away = Load(&svx[j]) * dxi + Load(&svz[j]) * dzi;
                 f4 allowed =
@@ -350,7 +352,7 @@ void NavCrowd::Neighbours(float reach) {
             }
         }
         float sepX1 = Sum(sepx), sepZ1 = Sum(sepz), corX1 = Sum(corx), corZ1 = Sum(corz);
-        int together = coincident[0] + coincident[1] + coincident[2] + coincident[3];
+        int together = coincident[0] + coincident[1] + coincident[2] + coincident[3] - 1;
         if (together > 0) {
             // Same place: part along a direction fixed by the agent's own index.
             float a = static_cast<float>(i) * 2.39996323f;

@@ -50,7 +50,7 @@ struct NavCrowd {
     // the neighbour loop reads, in sorted order (padded by four far-away entries).
     int hashWidth = 0, hashHeight = 0;
     std::vector<int> cellOf, cellStart, order, fill;
-    std::vector<float> sx, sz, sr, sm, svx, svz, sDistance;
+    std::vector<float> sx, sz, sr, sShare, svx, svz, sDistance;
     std::vector<int> sGoal, sArrived;
 
     std::uint64_t step = 0;
@@ -69,6 +69,11 @@ struct NavCrowd {
     void Neighbours(float reach);
     // Pushes overlapping agents apart (never into an obstacle) and turns each toward its motion.
     void Settle(const WalkableGrid& grid);
+
+  private:
+    // Calls `f` with every per-agent array.
+    template <class F>
+    void ForEachArray(F&& f);
 };
 
 }  // namespace engine

@@ -128,13 +128,14 @@ void NavigationWorld::Gather(float dt) {
     for (std::size_t i = 0, n = c.Size(); i < n; ++i) {
         NavAgent& a = *c.agents[i];
         Transform& t = *c.transforms[i];
-        Vec3 p = t.Position();
+        const bool root = t.Parent() == nullptr;
+        Vec3 p = root ? t.LocalPosition() : t.Position();
         if (p.x != c.seenX[i] || p.y != c.seenY[i] || p.z != c.seenZ[i]) {
             // Moved from outside: navigation takes the new place, on walkable ground.
             Vec2 q = grid.ClampToWalkable(Vec2(p.x, p.z));
             c.px[i] = q.x, c.py[i] = p.y, c.pz[i] = q.y;
         }
-        Quat r = t.Rotation();
+        Quat r = root ? t.LocalRotation() : t.Rotation();
         if (r != c.seenRotation[i]) {
             Vec3 f = r * math::kForward;
             float len = std::sqrt(f.x * f.x + f.z * f.z);
