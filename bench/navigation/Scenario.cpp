@@ -20,6 +20,8 @@ constexpr float kOverlap = 2.0f * kAgentRadius - 0.01f;
 // ... and closer than this a deep one (a quarter of the contact distance in).
 constexpr float kDeepOverlap = 1.5f * kAgentRadius;
 constexpr float kMoved = 0.1f;
+// Closer than this to another agent is touching it, give or take a little.
+constexpr float kQueued = 2.0f * kAgentRadius + 0.2f;
 }  // namespace
 
 engine::NavAreaDesc Scenario::Area() const {
@@ -66,7 +68,8 @@ Scenario MakeScenario(int agents, int targets) {
 
 void Quality::Report(benchmark::State& state, float seconds, const std::vector<Vec2>& final) const {
     const int n = static_cast<int>(final.size());
-    int inside = 0, offGround = 0, stuck = 0;
+    int inside = 0, offGround = 0;
+    std::vector<char> stuck(n, 0), queued(n, 0);
     for (int i = 0; i < n; ++i) {
         Vec2 p = final[i];
         float depth = -1.0f;  // how far inside a house
@@ -79,7 +82,7 @@ void Quality::Report(benchmark::State& state, float seconds, const std::vector<V
         if (depth >= 0.0f) ++inside;
         if (depth > 1.0f || glm::length(out) > 1.0f) ++offGround;
         bool reached = glm::length(p - _s.Target(_s.TargetOf(i), seconds)) <= kAtTarget;
-        if (!reached && !_earlier.empty() && glm::length(p - _earlier[i]) < kMoved) ++stuck;
+        stuck[i] = !reached && !_earlier.empty() && glm::length(p - _earlier[i]) < kMoved;
     }
 
     // Pairs through a hash of 1 m cells.
@@ -100,10 +103,17 @@ void Quality::Report(benchmark::State& state, float seconds, const std::vector<V
                 auto it = cells.find(key(cx + dx, cz + dz));
                 if (it == cells.end()) continue;
                 for (int j : it->second) {
-                    if (j <= i) continue;
+                    if (j == i) continue;
                     float d = glm::length(final[i] - final[j]);
-                    overlaps += d < kOverlap;
-                    deep += d < kDeepOverlap;
+                    if (j > i) {
+                        overlaps += d < kOverlap;
+                        deep += d < kDeepOverlap;
+                    }
+                    // Waiting behind one nearer to the same target is a queue, not a stall.
+                    if (d < kQueued && _s.TargetOf(i) == _s.TargetOf(j)) {
+                        Vec2 t = _s.Target(_s.TargetOf(i), seconds);
+                        if (glm::length(final[j] - t) < glm::length(final[i] - t)) queued[i] = 1;
+                    }
                 }
             }
     }
@@ -111,7 +121,13 @@ void Quality::Report(benchmark::State& state, float seconds, const std::vector<V
     state.counters["off_ground_1m"] = offGround;
     state.counters["overlaps_per_agent"] = static_cast<double>(overlaps) / n;
     state.counters["deep_overlaps_per_agent"] = static_cast<double>(deep) / n;
-    state.counters["stuck_share"] = static_cast<double>(stuck) / n;
+    int stalled = 0, stalledAlone = 0;
+    for (int i = 0; i < n; ++i) {
+        stalled += stuck[i];
+        stalledAlone += stuck[i] && !queued[i];
+    }
+    state.counters["stuck_share"] = static_cast<double>(stalled) / n;
+    state.counters["stuck_not_queued_share"] = static_cast<double>(stalledAlone) / n;
 }
 
 double ThreadSeconds() {

@@ -89,8 +89,13 @@ inline f4 Select(i4 mask, f4 a, f4 b) {
 inline f4 Keep(i4 mask, f4 a) {
     return (f4)(mask & (i4)a);
 }
-inline float Sum(f4 v) {
-    return (v[0] + v[1]) + (v[2] + v[3]);
+// The lane sums of four vectors at once.
+inline f4 Sums(f4 a, f4 b, f4 c, f4 d) {
+    // a0+a2 b0+b2 a1+a3 b1+b3, and likewise for c and d.
+    f4 ab = __builtin_shufflevector(a, b, 0, 4, 1, 5) + __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    f4 cd = __builtin_shufflevector(c, d, 0, 4, 1, 5) + __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    return __builtin_shufflevector(ab, cd, 0, 1, 4, 5) +
+           __builtin_shufflevector(ab, cd, 2, 3, 6, 7);
 }
 inline float Min(f4 v) {
     return std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
@@ -314,10 +319,12 @@ void NavCrowd::Neighbours(float reach) {
         i4 touches = Splat(0), coincident = Splat(0);
         for (int row = std::max(cz - 1, 0); row <= std::min(cz + 1, h - 1); ++row) {
             const int begin = cellStart[row * w + x0], end = cellStart[row * w + x1 + 1];
-            for (int j = begin; j < end; j += 4) {
+            const i4 last = Splat(end);
+            i4 index = Splat(begin) + lanes;
+            for (int j = begin; j < end; j += 4, index += 4) {
                 // The agent itself is among them, at distance 0: counted as one in the same
                 // place, and taken off below.
-                const i4 valid = (Splat(j) + lanes) < Splat(end);
+                const i4 valid = index < last;
                 f4 dx = xi - Load(&sx[j]), dz = zi - Load(&sz[j]);
                 f4 d2 = dx * dx + dz * dz;
                 f4 touch = ri + Load(&sr[j]);
@@ -351,7 +358,8 @@ void NavCrowd::Neighbours(float reach) {
                 limit = Select(ahead & (allowed < limit), allowed, limit);
             }
         }
-        float sepX1 = Sum(sepx), sepZ1 = Sum(sepz), corX1 = Sum(corx), corZ1 = Sum(corz);
+        const f4 sums = Sums(sepx, sepz, corx, corz);
+        float sepX1 = sums[0], sepZ1 = sums[1], corX1 = sums[2], corZ1 = sums[3];
         int together = coincident[0] + coincident[1] + coincident[2] + coincident[3] - 1;
         if (together > 0) {
             // Same place: part along a direction fixed by the agent's own index.
