@@ -1,6 +1,7 @@
 #include "game/ashgrove/AshgroveCoreTypes.h"
 
 #include "engine/core/Fields.h"
+#include "game/ashgrove/ScreenTypes.h"
 #include "game/ashgrove/defense/DefenseTypes.h"
 #include "game/ashgrove/manager/DataManager.h"
 #include "game/ashgrove/manager/Pool.h"
@@ -18,6 +19,7 @@ void RegisterAshgroveCoreTypes() {
     engine::RegisterType<DataManager>("DataManager");
     RegisterPlayerTypes();
     RegisterDefenseTypes();
+    RegisterScreenTypes();
 }
 
 }  // namespace game

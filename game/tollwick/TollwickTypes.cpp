@@ -2,8 +2,13 @@
 
 #include "engine/core/Fields.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphics.h"
 #include "game/tollwick/manager/UIManager.h"
+#include "game/tollwick/panel/GamePanel.h"
+#include "game/tollwick/panel/LosePanel.h"
 #include "game/tollwick/panel/PanelBase.h"
+#include "game/tollwick/panel/StartPanel.h"
+#include "game/tollwick/panel/SuccessPanel.h"
 #include "game/tollwick/scene/LoadScene.h"
 #include "game/tollwick/scene/SplashScene.h"
 #include "game/tollwick/services/SocialAnalyticsScript.h"
@@ -12,6 +17,28 @@ namespace game {
 
 void RegisterTollwickTypes() {
     engine::RegisterType<PanelBase>("PanelBase");
+    engine::RegisterType<StartPanel>("StartPanel")
+        .Base<PanelBase>()
+        .Field("panel", &StartPanel::panel)
+        .Field("tutorialType", &StartPanel::tutorialType, {"Swipe", "Tap", "Drag"})
+        .Field("swipe", &StartPanel::swipe)
+        .Field("drag", &StartPanel::drag)
+        .Field("tap", &StartPanel::tap);
+    engine::RegisterType<GamePanel>("GamePanel")
+        .Base<PanelBase>()
+        .Field("levelText", &GamePanel::levelText)
+        .Field("moneyText", &GamePanel::moneyText)
+        .Field("waveSlider", &GamePanel::waveSlider);
+    engine::RegisterType<SuccessPanel>("SuccessPanel")
+        .Base<PanelBase>()
+        .Field("completeImage", &SuccessPanel::completeImage)
+        .Field("nextButton", &SuccessPanel::nextButton);
+    engine::RegisterType<LosePanel>("LosePanel")
+        .Base<PanelBase>()
+        .Field("loseImage", &LosePanel::loseImage)
+        .Field("loseButton", &LosePanel::loseButton);
+    engine::RegisterButtonAction<SuccessPanel>("NextButton", &SuccessPanel::NextButton);
+    engine::RegisterButtonAction<LosePanel>("RetryButton", &LosePanel::RetryButton);
     engine::RegisterType<UIManager>("UIManager")
         .Field("gameState", &UIManager::gameState,
                {"Awaiting", "Playing", "BeforeFinish", "Finish", "Successful", "Fail"})

@@ -44,7 +44,7 @@ TEST_F(GameCoreTest, TheContentRunsTheWholeStartSequence) {
     EXPECT_NE(game::DataManager::Instance(), nullptr);
     ASSERT_NE(game::UIManager::Instance(), nullptr);
     EXPECT_EQ(game::UIManager::Instance()->UpgradePanel.Get(),
-              world.Scenes()[1]->FindPath("Canvas/UpgradePanel"));
+              world.Scenes()[0]->FindPath("Screens/Canvas/UpgradePanel"));
 
     // The upgrade panel's buttons are wired to the manager.
     game::UIManager::OnUpgradePanelOpen.Raise();

@@ -1,0 +1,24 @@
+#include "game/ashgrove/ScreenTypes.h"
+
+#include "engine/core/Fields.h"
+#include "engine/ui/Graphics.h"
+#include "engine/view/Camera.h"
+#include "game/ashgrove/arrow/ArrowAnimation.h"
+#include "game/ashgrove/booster/BoosterPanel.h"
+#include "game/ashgrove/tutorial/TutorialManager.h"
+
+namespace game {
+
+void RegisterScreenTypes() {
+    engine::RegisterType<BoosterPanel>("BoosterPanel")
+        .Field("boosterFeedbackText", &BoosterPanel::boosterFeedbackText)
+        .Field("boosterPanel", &BoosterPanel::boosterPanel)
+        .Field("panelFill", &BoosterPanel::panelFill);
+    engine::RegisterType<TutorialManager>("TutorialManager")
+        .Field("tutorialArrow", &TutorialManager::tutorialArrow)
+        .Field("tutorialPanel", &TutorialManager::tutorialPanel)
+        .Field("tutorialCamera", &TutorialManager::tutorialCamera);
+    engine::RegisterType<ArrowAnimation>("ArrowAnimation");
+}
+
+}  // namespace game
