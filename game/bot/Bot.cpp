@@ -45,6 +45,13 @@ Vec2 Rotate(Vec2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+// The restart button stays on screen all through play; a player presses it only to give up.
+bool GivesUp(const engine::Button& button) {
+    for (const engine::ButtonCall& call : button.onClick)
+        if (call.method == "RestartButton") return true;
+    return false;
+}
+
 // "7/10" as a player reads it off the zone marker.
 bool ReadLabel(const std::string& label, int& count, int& capacity) {
     auto slash = label.find('/');
@@ -104,7 +111,7 @@ Bot::Sight Bot::Look() const {
         s.areas.push_back(a);
     }
     for (auto* button : _world.FindAll<engine::Button>()) {
-        if (!button->interactable) continue;
+        if (!button->interactable || GivesUp(*button)) continue;
         engine::Box2 r = engine::ui::ScreenRect(button->Object());
         if (r.Size().x < 20.0f || r.Size().y < 20.0f) continue;  // still growing in
         s.buttons.push_back(&button->Object());
