@@ -22,7 +22,8 @@ engine::Routine ArrowAnimation::TryBob() {
 }
 
 void ArrowAnimation::OnDeactivate() {
-    engine::TweenSystem::Of(GetWorld()).KillTarget(GetTransform());
+    if (auto* tweens = GetWorld().GetSystem<engine::TweenSystem>())
+        tweens->KillTarget(GetTransform());
 }
 
 }  // namespace game

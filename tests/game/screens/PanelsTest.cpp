@@ -70,6 +70,21 @@ TEST_F(ScreensTest, APressHeldFromBeforeTheStartPanelOpenedDoesNotStartPlay) {
     EXPECT_TRUE(At(kCanvas + "GamePanel").ActiveSelf());
 }
 
+TEST_F(ScreensTest, APressOnAButtonDoesNotStartPlay) {
+    Load(R"(, {"name": "Overlay", "components": [{"type": "Canvas", "sortOrder": 20}],
+               "children": [{"name": "Button", "components": [
+                   {"type": "UiRect", "size": [300, 200]}, {"type": "Image"}, {"type": "Button"}]}]})");
+    Frames(2);
+    input.PointerDown(0, {540, 960});
+    Frames(1);
+    input.PointerUp(0, {540, 960});
+    Frames(1);
+    EXPECT_EQ(Manager().gameState, GameState::Awaiting);
+    input.PointerDown(0, {540, 1500});
+    Frames(1);
+    EXPECT_EQ(Manager().gameState, GameState::Playing);
+}
+
 TEST_F(ScreensTest, TheGamePanelShowsTwentyAndLevelOneOnAFreshInstall) {
     Load();
     Frames(1);
