@@ -53,7 +53,8 @@ bool GlyphAtlas::Load(const std::string& fontPath, std::string* error) {
     }
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight);
     stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, pixels.data(), kAtlasWidth, kAtlasHeight, 0, 2, nullptr)) {
+    // Wide gaps between letters keep them apart in the atlas's smaller copies (small text).
+    if (!stbtt_PackBegin(&pack, pixels.data(), kAtlasWidth, kAtlasHeight, 0, 4, nullptr)) {
         if (error) *error = fontPath + ": cannot start baking letters";
         return false;
     }

@@ -292,6 +292,10 @@ void Gpu::UploadGlyphs(const GlyphAtlas& atlas) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED,
                  GL_UNSIGNED_BYTE, atlas.Pixels().data());
+    // Text far below the baked size reads from smaller copies instead of skipping pixels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
 }
 
 void Gpu::SyncMeshes() {

@@ -18,9 +18,10 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     };
     if (width <= 0 || height <= 0) return fail("an off-screen frame needs a size above zero");
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return fail(std::string("no off-screen video driver: ") + SDL_GetError());
-    }
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // Only this start picks the off-screen driver; a window opened later finds the display.
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) return fail(std::string("no off-screen video driver: ") + SDL_GetError());
     std::unique_ptr<OffscreenContext> c(new OffscreenContext);
     c->_width = width;
     c->_height = height;
