@@ -236,6 +236,44 @@ void TriggerStepBullet(benchmark::State& state) {
     for (auto& o : objects) world.removeCollisionObject(o.get());
 }
 
+// Every agent's proximity test of a physics step: 5,000 sphere checks of 2.5 m among the
+// zombies for the few zone volumes on their own layer.
+void SphereChecks(benchmark::State& state) {
+    Scenario s;
+    engine::World world;
+    auto& physics = world.AddSystem<engine::PhysicsWorld>(world);
+    auto& scene = world.CreateScene("bench");
+    constexpr int kZoneLayer = 8;
+    for (int i = 0; i < kZombies; ++i) {
+        auto& o = scene.CreateObject("Zombie");
+        o.SetLayer(6);
+        o.GetTransform().SetPosition(s.position[i]);
+        o.AddComponent<engine::PhysicsBody>().kinematic = true;
+        auto& c = o.AddComponent<engine::Collider>();
+        c.radius = kZombieRadius;
+        c.trigger = true;
+    }
+    for (int i = 0; i < 30; ++i) {
+        auto& o = scene.CreateObject("Zone");
+        o.SetLayer(kZoneLayer);
+        o.SetStatic(true);
+        o.GetTransform().SetPosition(s.position[kZombies + i]);
+        auto& c = o.AddComponent<engine::Collider>();
+        c.shape = engine::ColliderShape::Box;
+        c.size = engine::Vec3(4.0f, 2.0f, 4.0f);
+        c.trigger = true;
+    }
+    physics.PhysicsStep(kDt);
+    long long near = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kZombies; ++i)
+            near += physics.CheckSphere(s.position[i], 2.5f, engine::LayerBit(kZoneLayer));
+    }
+    state.counters["near"] = static_cast<double>(near) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kZombies);
+}
+
+BENCHMARK(SphereChecks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TriggerStepOurs)
     ->Name("TriggerStep/Ours")
     ->Iterations(kSteps)

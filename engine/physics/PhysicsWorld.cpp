@@ -123,6 +123,7 @@ void PhysicsWorld::Unregister(Collider& c, bool tellOthers) {
     if (c._slot < 0) return;
     std::size_t slot = static_cast<std::size_t>(c._slot);
     _colliders[slot] = nullptr;
+    _firstHole = std::min(_firstHole, slot);
     c._slot = -1;
     if (c._body) c._body->_hullDirty = true;
     bool queued = false;
@@ -212,8 +213,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
 }
 
 void PhysicsWorld::Gather() {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < _colliders.size(); ++i) {
+    // Close the holes left by deactivations; slots before the first hole keep their place, so
+    // their colliders are not touched here.
+    std::size_t out = std::min(_firstHole, _colliders.size());
+    for (std::size_t i = out; i < _colliders.size(); ++i) {
         Collider* c = _colliders[i];
         if (!c) continue;
         if (out != i && i < _gathered) {
@@ -224,18 +227,27 @@ void PhysicsWorld::Gather() {
         c->_slot = static_cast<int>(out);
         _colliders[out++] = c;
     }
+    _firstHole = SIZE_MAX;
     _colliders.resize(out);
     _shapes.resize(out);
     _hot.resize(out);
     _boxes.resize(out);
+    _layers.resize(out);
 
     for (std::size_t i = 0; i < out; ++i) {
-        // The colliders and their objects are scattered over the heap: fetch ahead.
-        if (i + 16 < out) __builtin_prefetch(_colliders[i + 16]);
-        if (i + 8 < out) {
-            SceneObject& ahead = _colliders[i + 8]->Object();
-            __builtin_prefetch(&ahead);
-            __builtin_prefetch(&ahead.GetTransform());
+        // The colliders and their objects are scattered over the heap: fetch them ahead, each
+        // over the three cache lines this reads of it.
+        if (i + 32 < out) {
+            const char* ahead = reinterpret_cast<const char*>(_colliders[i + 32]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+        if (i + 16 < out) {
+            const char* ahead = reinterpret_cast<const char*>(&_colliders[i + 16]->Object());
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+            __builtin_prefetch(ahead + 192);
         }
         Collider* c = _colliders[i];
         PhysicsBody* body = c->_body;
@@ -244,6 +256,8 @@ void PhysicsWorld::Gather() {
         hot.owner = body;
         hot.id = c->_id;
         hot.serial = c->_serial;
+        hot.layer = LayerBit(c->Object().Layer());
+        _layers[i] = hot.layer;
         // Static geometry never moves: it is placed again only when the static set changed.
         if (isStatic && !_staticsChanged && (hot.flags & kStatic)) continue;
         // Spheres live in the hot data alone; other shapes keep their full placement.
@@ -280,7 +294,7 @@ void PhysicsWorld::Gather() {
         if (!(flags & kSphere)) _shapes[i] = s;
         _boxes[i] = {s.min.x, s.min.z, s.max.x, s.max.z};
     }
-    _grid.Build(_boxes);
+    _grid.Build(_boxes, _layers);
     auto order = _grid.Order();
     _sortedHot.resize(out);
     for (std::size_t p = 0; p < out; ++p) _sortedHot[p] = _hot[order[p]];
@@ -303,10 +317,35 @@ const shapes::WorldShape& PhysicsWorld::ShapeOf(std::uint32_t i,
 template <class F>
 void PhysicsWorld::Candidates(Vec3 min, Vec3 max, F&& visit) const {
     GridBox box{min.x, min.z, max.x, max.z};
-    _grid.Query(box, [&](std::uint32_t i) {
-        if (!_colliders[i] || (_hot[i].flags & kSkip)) return;
-        if (_hot[i].minY > max.y || _hot[i].maxY < min.y) return;
-        visit(i);
+    auto order = _grid.Order();
+    _grid.Query(box, kAllLayers, [&](std::uint32_t q) {
+        const Hot& hot = _sortedHot[q];
+        if ((hot.flags & kSkip) || hot.minY > max.y || hot.maxY < min.y) return;
+        std::uint32_t i = order[q];
+        if (_colliders[i]) visit(i);
+    });
+}
+
+template <class F>
+void PhysicsWorld::InSphere(Vec3 centre, float radius, LayerMask mask, F&& visit) const {
+    GridBox box{centre.x - radius, centre.z - radius, centre.x + radius, centre.z + radius};
+    auto order = _grid.Order();
+    _grid.Query(box, mask, [&](std::uint32_t q) {
+        const Hot& hot = _sortedHot[q];
+        if (hot.flags & kSkip) return false;
+        if (hot.minY > centre.y + radius || hot.maxY < centre.y - radius) return false;
+        std::uint32_t i = order[q];
+        if (hot.flags & kSphere) {
+            Vec3 d = hot.centre - centre;
+            float reach = hot.radius + radius;
+            if (glm::dot(d, d) > reach * reach) return false;
+        } else if (!shapes::OverlapSphere(_shapes[i], centre, radius)) {
+            return false;
+        }
+        // Deactivated or moved to another layer since the step.
+        Collider* c = _colliders[i];
+        if (!c || !(mask & LayerBit(c->Object().Layer()))) return false;
+        return visit(q);
     });
 }
 
@@ -547,24 +586,17 @@ void PhysicsWorld::Tell(Collider& self, Collider& other, bool begin) {
 
 bool PhysicsWorld::CheckSphere(Vec3 centre, float radius, LayerMask mask) const {
     bool found = false;
-    Vec3 reach(radius);
-    Candidates(centre - reach, centre + reach, [&](std::uint32_t i) {
-        if (found || !(mask & LayerBit(_colliders[i]->Object().Layer()))) return;
-        shapes::WorldShape scratch;
-        found = shapes::OverlapSphere(ShapeOf(i, scratch), centre, radius);
-    });
+    InSphere(centre, radius, mask, [&](std::uint32_t) { return found = true; });
     return found;
 }
 
 void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, LayerMask mask,
                                  std::vector<Collider*>& out) const {
     out.clear();
-    Vec3 reach(radius);
-    Candidates(centre - reach, centre + reach, [&](std::uint32_t i) {
-        Collider* c = _colliders[i];
-        if (!(mask & LayerBit(c->Object().Layer()))) return;
-        shapes::WorldShape scratch;
-        if (shapes::OverlapSphere(ShapeOf(i, scratch), centre, radius)) out.push_back(c);
+    auto order = _grid.Order();
+    InSphere(centre, radius, mask, [&](std::uint32_t q) {
+        out.push_back(_colliders[order[q]]);
+        return false;
     });
     std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->Id() < y->Id(); });
 }

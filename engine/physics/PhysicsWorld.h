@@ -50,9 +50,10 @@ class PhysicsWorld final : public System {
     void SetLevelBounds(Vec3 min, Vec3 max);
     void ClearLevelBounds() { _hasBounds = false; }
 
-    // Queries see colliders as placed at the latest physics step (a collider activated since is
-    // found from the next one on), on their layers of now; triggers count. A collider whose
-    // surface lies exactly at `radius` is inside.
+    // Queries see colliders as placed at the latest physics step: one activated or moved onto a
+    // queried layer since is found from the next step on, one deactivated or moved off the
+    // layers since is not found. Triggers count. A collider whose surface lies exactly at
+    // `radius` is inside.
     bool CheckSphere(Vec3 centre, float radius, LayerMask mask) const;
     // Every collider found, in the order of their ids (creation order). Clears `out` first.
     void OverlapSphere(Vec3 centre, float radius, LayerMask mask,
@@ -87,6 +88,7 @@ class PhysicsWorld final : public System {
         PhysicsBody* owner;
         std::uint32_t id;
         std::uint32_t serial;
+        LayerMask layer;  // as of the step
         std::uint8_t flags;
     };
     struct Contact {
@@ -126,8 +128,13 @@ class PhysicsWorld final : public System {
     void Meet(std::uint32_t p, std::uint32_t q);
     void Deliver();
     void Tell(Collider& self, Collider& other, bool begin);
+    // Slots of the colliders whose bounds overlap the box.
     template <class F>
     void Candidates(Vec3 min, Vec3 max, F&& visit) const;
+    // Positions in the grid's order of the colliders on `mask` that overlap the sphere; a
+    // visitor returning true stops the search.
+    template <class F>
+    void InSphere(Vec3 centre, float radius, LayerMask mask, F&& visit) const;
     const shapes::WorldShape& ShapeOf(std::uint32_t slot, shapes::WorldShape& scratch) const;
 
     // Contact table: open addressing from pair key to contact index.
@@ -143,10 +150,12 @@ class PhysicsWorld final : public System {
     // Colliders by slot; a slot empties on deactivation and compacts at the next step.
     std::vector<Collider*> _colliders;
     std::size_t _gathered = 0;
+    std::size_t _firstHole = SIZE_MAX;
     // Placed shapes of the colliders that are not spheres (spheres need only their hot data).
     std::vector<shapes::WorldShape> _shapes;
     std::vector<Hot> _hot;
     std::vector<GridBox> _boxes;
+    std::vector<LayerMask> _layers;
     // _hot in the grid's order, for the pair search.
     std::vector<Hot> _sortedHot;
     // Contacts of each slot, counted afresh every step so that the colliders stay untouched.

@@ -37,7 +37,7 @@ void SpatialGrid::CellsAround(const GridBox& box, int& x0, int& x1, int& z0, int
     z1 = Row(box.maxZ + half);
 }
 
-void SpatialGrid::Build(std::span<const GridBox> boxes) {
+void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uint32_t> tags) {
     std::size_t n = boxes.size();
     _cell = _baseCell;
 
@@ -82,6 +82,7 @@ void SpatialGrid::Build(std::span<const GridBox> boxes) {
 
     std::size_t cellCount = static_cast<std::size_t>(_columns) * _rows;
     _cellStart.assign(cellCount + 1, 0u);
+    _cellTags.assign(cellCount, 0u);
     _placeOf.resize(n);
     _order.resize(n);
     std::uint32_t wide = 0;
@@ -95,6 +96,7 @@ void SpatialGrid::Build(std::span<const GridBox> boxes) {
         int x = Column((b.minX + b.maxX) * 0.5f), z = Row((b.minZ + b.maxZ) * 0.5f);
         std::uint32_t cell = static_cast<std::uint32_t>(z * _columns + x);
         _placeOf[i] = {cell, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(z)};
+        _cellTags[cell] |= tags.empty() ? ~0u : tags[i];
         ++_cellStart[cell];
     }
     _narrow = static_cast<std::uint32_t>(n) - wide;
@@ -115,10 +117,13 @@ void SpatialGrid::Build(std::span<const GridBox> boxes) {
     // Lane groups read up to three places past the end: pad with boxes that meet nothing.
     constexpr float kFar = std::numeric_limits<float>::infinity();
     for (auto* v : {&_minX, &_minZ, &_maxX, &_maxZ}) v->resize(n + kLanes);
+    _tags.resize(n + kLanes);
     for (std::size_t p = n; p < n + kLanes; ++p) {
         _minX[p] = _minZ[p] = kFar;
         _maxX[p] = _maxZ[p] = -kFar;
+        _tags[p] = 0;
     }
+    _wideWidth = 0.0f;
     _rowEnd.resize(n);
     _belowBegin.resize(n);
     _belowEnd.resize(n);
@@ -130,7 +135,11 @@ void SpatialGrid::Build(std::span<const GridBox> boxes) {
         _minZ[p] = b.minZ;
         _maxX[p] = b.maxX;
         _maxZ[p] = b.maxZ;
-        if (p >= _narrow) continue;
+        _tags[p] = tags.empty() ? ~0u : tags[i];
+        if (p >= _narrow) {
+            _wideWidth = std::max(_wideWidth, b.maxX - b.minX);
+            continue;
+        }
         const Place& place = _placeOf[i];
         std::uint32_t cell = place.cell;
         int x = static_cast<int>(place.column), z = static_cast<int>(place.row);

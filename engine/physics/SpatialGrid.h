@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -21,8 +22,10 @@ class SpatialGrid {
   public:
     explicit SpatialGrid(float cellSize = 1.0f);
 
-    // Sorts the items into cells by counting; order inside a cell follows item order.
-    void Build(std::span<const GridBox> boxes);
+    // Sorts the items into cells by counting; order inside a cell follows item order. Each item
+    // may carry a tag of bits (a layer, say) that queries filter by; without tags every item
+    // carries all bits.
+    void Build(std::span<const GridBox> boxes, std::span<const std::uint32_t> tags = {});
 
     std::size_t Count() const { return _order.size(); }
     float CellSize() const { return _cell; }
@@ -37,21 +40,28 @@ class SpatialGrid {
     // are positions in Order().
     template <class F>
     void ForEachPair(F&& visit) const;
-    // Calls visit(i) once for every item whose box overlaps `box`, in a fixed order.
+    // Calls visit(p) once for the position p in Order() of every item whose box overlaps `box`
+    // and whose tag shares a bit with `tags`, in a fixed order; a visitor returning true stops
+    // the query.
     template <class F>
-    void Query(const GridBox& box, F&& visit) const;
+    void Query(const GridBox& box, std::uint32_t tags, F&& visit) const;
 
   private:
     // Four lanes at a time: the candidate lists are short, so the loops run once and the
     // overlap test costs no branch.
     using Lanes = float __attribute__((vector_size(16)));
     using Mask = std::int32_t __attribute__((vector_size(16)));
+    using Bits = std::uint32_t __attribute__((vector_size(16)));
     static Lanes Load(const float* p) {
         Lanes v;
         std::memcpy(&v, p, sizeof v);
         return v;
     }
     static Lanes Splat(float f) { return Lanes{f, f, f, f}; }
+    static unsigned LaneBits(Mask m, std::uint32_t lanes) {
+        unsigned bits = static_cast<unsigned>((m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8));
+        return lanes < 4 ? bits & ((1u << lanes) - 1u) : bits;
+    }
     template <class F>
     void Scan(std::uint32_t p, std::uint32_t q, std::uint32_t end, F& visit) const;
 
@@ -70,12 +80,17 @@ class SpatialGrid {
     int _columns = 1, _rows = 1;
     // Where each cell's items start in _order; the wide ones follow from _narrow on.
     std::vector<std::uint32_t> _cellStart;
+    // The tags of each cell's items together, so a query skips cells with nothing it wants.
+    std::vector<std::uint32_t> _cellTags;
     std::vector<std::uint32_t> _order;
     std::uint32_t _narrow = 0;
     // By position in _order (padded by one lane group): boxes, and for narrow items where the
     // rest of their row pair (own cell and the next) ends and where the next row's three
     // touching cells begin and end.
     std::vector<float> _minX, _minZ, _maxX, _maxZ;
+    std::vector<std::uint32_t> _tags;
+    // The widest wide item: a query need not look at wide items starting further left.
+    float _wideWidth = 0.0f;
     std::vector<std::uint32_t> _rowEnd, _belowBegin, _belowEnd;
     struct Place {
         std::uint32_t cell, column, row;
@@ -124,18 +139,46 @@ void SpatialGrid::ForEachPair(F&& visit) const {
 }
 
 template <class F>
-void SpatialGrid::Query(const GridBox& box, F&& visit) const {
+void SpatialGrid::Query(const GridBox& box, std::uint32_t tags, F&& visit) const {
     if (_order.empty()) return;
-    int x0, x1, z0, z1;
-    CellsAround(box, x0, x1, z0, z1);
-    for (int z = z0; z <= z1; ++z) {
+    auto stop = [&](std::uint32_t q) {
+        if constexpr (std::is_same_v<decltype(visit(q)), bool>) {
+            return visit(q);
+        } else {
+            visit(q);
+            return false;
+        }
+    };
+    const Lanes x0 = Splat(box.minX), x1 = Splat(box.maxX);
+    const Lanes z0 = Splat(box.minZ), z1 = Splat(box.maxZ);
+    const Bits wanted{tags, tags, tags, tags};
+    int cx0, cx1, cz0, cz1;
+    CellsAround(box, cx0, cx1, cz0, cz1);
+    for (int z = cz0; z <= cz1; ++z) {
+        // The cells of one row are one run of items; it is trimmed to the cells holding any
+        // wanted tag.
         std::size_t row = static_cast<std::size_t>(z) * _columns;
-        for (std::uint32_t q = _cellStart[row + x0]; q < _cellStart[row + x1 + 1]; ++q)
-            if (Overlaps(box, q)) visit(_order[q]);
+        int first = cx0, last = cx1;
+        while (first <= last && !(_cellTags[row + first] & tags)) ++first;
+        while (last >= first && !(_cellTags[row + last] & tags)) --last;
+        if (first > last) continue;
+        std::uint32_t end = _cellStart[row + last + 1];
+        for (std::uint32_t q = _cellStart[row + first]; q < end; q += 4) {
+            Bits tag;
+            std::memcpy(&tag, &_tags[q], sizeof tag);
+            Mask hit = (x0 <= Load(&_maxX[q])) & (Load(&_minX[q]) <= x1) & (z0 <= Load(&_maxZ[q])) &
+                       (Load(&_minZ[q]) <= z1) & reinterpret_cast<Mask>((tag & wanted) != 0u);
+            for (unsigned bits = LaneBits(hit, end - q); bits; bits &= bits - 1)
+                if (stop(q + static_cast<std::uint32_t>(__builtin_ctz(bits)))) return;
+        }
     }
     std::uint32_t total = static_cast<std::uint32_t>(_order.size());
-    for (std::uint32_t q = _narrow; q < total && _minX[q] <= box.maxX; ++q)
-        if (Overlaps(box, q)) visit(_order[q]);
+    // Wide items by left edge: skip those ending before the box even at the widest.
+    std::uint32_t q = _narrow;
+    for (std::uint32_t step = (total - _narrow) / 2; step > 0; step /= 2)
+        while (q + step < total && _minX[q + step - 1] < box.minX - _wideWidth) q += step;
+    for (; q < total && _minX[q] <= box.maxX; ++q)
+        if ((_tags[q] & tags) && Overlaps(box, q) && stop(q)) return;
 }
 
 }  // namespace engine
