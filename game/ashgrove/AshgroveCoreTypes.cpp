@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "game/ashgrove/ScreenTypes.h"
+#include "game/ashgrove/booster/BoosterTypes.h"
 #include "game/ashgrove/defense/DefenseTypes.h"
 #include "game/ashgrove/manager/DataManager.h"
 #include "game/ashgrove/manager/Pool.h"
@@ -18,6 +19,7 @@ void RegisterAshgroveCoreTypes() {
         .Field("prefabs", &Pool::prefabs);
     engine::RegisterType<DataManager>("DataManager");
     RegisterPlayerTypes();
+    RegisterBoosterTypes();
     RegisterDefenseTypes();
     RegisterScreenTypes();
 }

@@ -9,6 +9,11 @@ namespace game {
 class BulletPowerBooster : public BoosterData {
   public:
     static inline engine::Channel<> OnBulletPowerBooster;
+
+    void BoosterTriggerEnter(Booster& booster) override;
+
+  protected:
+    std::string BoosterText() const override { return "BULLET POWER"; }
 };
 
 }  // namespace game

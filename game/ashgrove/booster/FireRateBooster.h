@@ -9,6 +9,11 @@ namespace game {
 class FireRateBooster : public BoosterData {
   public:
     static inline engine::Channel<> OnFireRateBooster;
+
+    void BoosterTriggerEnter(Booster& booster) override;
+
+  protected:
+    std::string BoosterText() const override { return "FIRE RATE"; }
 };
 
 }  // namespace game

@@ -9,6 +9,11 @@ namespace game {
 class SpeedBooster : public BoosterData {
   public:
     static inline engine::Channel<> OnCharacterSpeedBooster;
+
+    void BoosterTriggerEnter(Booster& booster) override;
+
+  protected:
+    std::string BoosterText() const override { return "SPEED"; }
 };
 
 }  // namespace game

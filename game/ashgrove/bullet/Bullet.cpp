@@ -4,14 +4,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsBody.h"
-#include "engine/services/Services.h"
 #include "engine/view/Particles.h"
-#include "game/ashgrove/booster/BulletPowerBooster.h"
-#include "game/ashgrove/booster/FireRateBooster.h"
-#include "game/ashgrove/data/SaveKeys.h"
+#include "game/ashgrove/bullet/BulletStats.h"
 #include "game/ashgrove/player/PlayerAutoFire.h"
-#include "game/ashgrove/player/PlayerUpgrade.h"
-#include "game/tollwick/manager/UIManager.h"
 
 namespace game {
 
@@ -33,28 +28,14 @@ void Bullet::OnActivate() {
                            std::to_string(index) + " in field 'bulletParticles'");
     }
 
-    game::BulletPowerBooster::OnBulletPowerBooster.Subscribe<&Bullet::BulletPowerBooster>(this);
-    UIManager::OnBulletPower.Subscribe<&Bullet::BulletPowerInvoke>(this);
-    auto* services = engine::Services::Of(GetWorld());
-    timer = services ? services->Save().GetFloat(SaveKeys::FireRate, SaveKeys::FireRateDefault)
-                     : SaveKeys::FireRateDefault;
-    UIManager::OnFireRate.Subscribe<&Bullet::FireRateInvoke>(this);
+    // Read at every trip, so an upgrade or a boost reaches pooled bullets from their next trip.
+    const BulletStats& stats = BulletStats::Of(GetWorld());
+    timer = stats.Lifetime();
+    _damage = stats.Damage();
     if (!_bulletCoroutine) _bulletCoroutine = StartRoutine(BulletActive());
-    game::FireRateBooster::OnFireRateBooster.Subscribe<&Bullet::FireRateBooster>(this);
-}
-
-void Bullet::OnFirstTick() {
-    auto* services = engine::Services::Of(GetWorld());
-    _damage = services
-                  ? services->Save().GetInt(SaveKeys::BulletPower, SaveKeys::BulletPowerDefault)
-                  : SaveKeys::BulletPowerDefault;
 }
 
 void Bullet::OnDeactivate() {
-    game::BulletPowerBooster::OnBulletPowerBooster.Unsubscribe<&Bullet::BulletPowerBooster>(this);
-    UIManager::OnBulletPower.Unsubscribe<&Bullet::BulletPowerInvoke>(this);
-    UIManager::OnFireRate.Unsubscribe<&Bullet::FireRateInvoke>(this);
-    game::FireRateBooster::OnFireRateBooster.Unsubscribe<&Bullet::FireRateBooster>(this);
     if (_bulletCoroutine) {
         StopRoutine(_bulletCoroutine);
         _bulletCoroutine.Clear();
@@ -63,29 +44,9 @@ void Bullet::OnDeactivate() {
 }
 
 engine::Routine Bullet::BulletActive() {
-    // The trip keeps the lifetime it started with, whatever the upgrades do to `timer` meanwhile.
+    // An upgrade or a boost bought in flight reaches this bullet from its next trip only.
     co_await engine::WaitSeconds{timer};
     Object().SetActive(false);
-}
-
-void Bullet::BulletPowerBooster() {
-    if (PlayerUpgrade::OnBulletPowerBoosterUpgrade.HasSubscribers())
-        PlayerUpgrade::OnBulletPowerBoosterUpgrade.Raise(this);
-}
-
-void Bullet::BulletPowerInvoke() {
-    if (PlayerUpgrade::OnBulletPowerUpgrade.HasSubscribers())
-        PlayerUpgrade::OnBulletPowerUpgrade.Raise(this);
-}
-
-void Bullet::FireRateInvoke() {
-    if (PlayerUpgrade::OnFireRateUpgrade.HasSubscribers())
-        PlayerUpgrade::OnFireRateUpgrade.Raise(this);
-}
-
-void Bullet::FireRateBooster() {
-    if (PlayerUpgrade::OnFireRateBoosterUpgrade.HasSubscribers())
-        PlayerUpgrade::OnFireRateBoosterUpgrade.Raise(this);
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// A pooled bullet: shows the current look, removes itself after one lifetime, and while in flight
-// carries the fire-rate and bullet-power requests to the upgrades with itself as their object.
+// A pooled bullet: shows the current look, takes its lifetime and damage for the trip when it is
+// activated, and removes itself after that lifetime.
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +20,7 @@ class Bullet : public engine::Component, public IBullet {
   public:
     // The five looks, picked by the auto-fire's bullet look index.
     std::vector<engine::Ref<engine::ParticleEffect>> bulletParticles;
-    // Seconds of one trip; every activation reloads it from the save store.
+    // Seconds of the current trip; every activation takes it from the bullet stats.
     float timer = 1.0f;
 
     std::int32_t Damage() const override { return _damage; }
@@ -30,14 +30,9 @@ class Bullet : public engine::Component, public IBullet {
     engine::ParticleEffect* BulletParticle() const { return bulletParticle.Get(); }
 
     void OnActivate() override;
-    void OnFirstTick() override;
     void OnDeactivate() override;
 
   private:
-    void BulletPowerBooster();
-    void BulletPowerInvoke();
-    void FireRateInvoke();
-    void FireRateBooster();
     engine::Routine BulletActive();
 
     std::int32_t _damage = 0;

@@ -16,7 +16,7 @@ namespace {
 
 using namespace game;
 
-// Subscribes one entry to each of the game's 26 channels while it is active.
+// Subscribes one entry to each of the game's 22 channels while it is active.
 class Listener : public engine::Component {
   public:
     void OnActivate() override { Each(true); }
@@ -26,8 +26,6 @@ class Listener : public engine::Component {
     void Text(std::string) {}
     void Panel(IUserInterface*) {}
     void Item(CharacterItem*) {}
-    void Shot(Bullet*) {}
-    void AnyShot(IBullet*) {}
     void Agent(AgentController*) {}
     void Focus(engine::Transform*, bool, std::string) {}
 
@@ -54,18 +52,14 @@ class Listener : public engine::Component {
         Use<&Listener::Int>(GamePanel::OnSetWaveSlider, on);
         Use<&Listener::Focus>(TutorialManager::OnZombieEvent, on);
         Use<&Listener::Item>(PlayerUpgrade::OnCharacterSpeedUpgrade, on);
-        Use<&Listener::Shot>(PlayerUpgrade::OnFireRateUpgrade, on);
-        Use<&Listener::AnyShot>(PlayerUpgrade::OnBulletPowerUpgrade, on);
         Use<&Listener::Item>(PlayerUpgrade::OnCharacterSpeedBoosterUpgrade, on);
-        Use<&Listener::Shot>(PlayerUpgrade::OnFireRateBoosterUpgrade, on);
-        Use<&Listener::AnyShot>(PlayerUpgrade::OnBulletPowerBoosterUpgrade, on);
         Use<&Listener::Int>(PlayerUpgrade::OnSetBulletParticle, on);
         Use<&Listener::Agent>(AgentController::OnZombieTarget, on);
         Use<&Listener::Text>(BoosterPanel::OnBoosterPanelText, on);
     }
 };
 
-// How many of the 26 channels have at least `count` entries.
+// How many of the 22 channels have at least `count` entries.
 int ChannelsWith(std::size_t count) {
     std::size_t sizes[] = {
         UIManager::OnGameEvent.SubscriberCount(),
@@ -80,11 +74,7 @@ int ChannelsWith(std::size_t count) {
         GamePanel::OnSetWaveSlider.SubscriberCount(),
         TutorialManager::OnZombieEvent.SubscriberCount(),
         PlayerUpgrade::OnCharacterSpeedUpgrade.SubscriberCount(),
-        PlayerUpgrade::OnFireRateUpgrade.SubscriberCount(),
-        PlayerUpgrade::OnBulletPowerUpgrade.SubscriberCount(),
         PlayerUpgrade::OnCharacterSpeedBoosterUpgrade.SubscriberCount(),
-        PlayerUpgrade::OnFireRateBoosterUpgrade.SubscriberCount(),
-        PlayerUpgrade::OnBulletPowerBoosterUpgrade.SubscriberCount(),
         PlayerUpgrade::OnSetBulletParticle.SubscriberCount(),
         AgentController::OnPeopleTutorial.SubscriberCount(),
         AgentController::OnZombieTarget.SubscriberCount(),
@@ -116,14 +106,14 @@ TEST_F(GameCoreTest, ASingleModeLoadLeavesEveryChannelEmptyUntilTheNewSceneActiv
     AddScene("Level", level);
     Start();
     EXPECT_EQ(Witness::seenAtCreation, 0);
-    EXPECT_EQ(ChannelsWith(2), 26);
+    EXPECT_EQ(ChannelsWith(2), 22);
     EXPECT_EQ(ChannelsWith(3), 0);
 
     Witness::seenAtCreation = -1;
     world.LoadScene(0, engine::LoadMode::Single);
     Frames(1);
     EXPECT_EQ(Witness::seenAtCreation, 0);
-    EXPECT_EQ(ChannelsWith(2), 26);
+    EXPECT_EQ(ChannelsWith(2), 22);
     EXPECT_EQ(ChannelsWith(3), 0);
 }
 

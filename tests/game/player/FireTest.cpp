@@ -2,8 +2,6 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/view/Particles.h"
-#include "game/ashgrove/booster/BulletPowerBooster.h"
-#include "game/ashgrove/booster/FireRateBooster.h"
 #include "game/ashgrove/bullet/Bullet.h"
 #include "game/ashgrove/player/PlayerUpgrade.h"
 #include "game/tollwick/manager/UIManager.h"
@@ -160,7 +158,7 @@ TEST_F(FireTest, ALifetimeRaisedInFlightKeepsThatTripAndTheNextTripReadsTheSave)
     ASSERT_EQ(TakeBullet(), bullet);
     Frames(1);
     EXPECT_FLOAT_EQ(bullet->timer, 2.0f);
-    EXPECT_EQ(bullet->Damage(), 35);  // read once per bullet object
+    EXPECT_EQ(bullet->Damage(), 50);  // read at every trip
     Frames(100);
     EXPECT_TRUE(bullet->Object().ActiveSelf());
     Frames(22);
@@ -178,47 +176,19 @@ class BulletCatcher : public engine::Component {
     }
 };
 
-struct Requests {
-    int power = 0, fireRate = 0, powerBoost = 0, fireRateBoost = 0;
-    void Power(game::IBullet*) { ++power; }
-    void FireRate(game::Bullet*) { ++fireRate; }
-    void PowerBoost(game::IBullet*) { ++powerBoost; }
-    void FireRateBoost(game::Bullet*) { ++fireRateBoost; }
-    void RaiseAll() {
-        game::UIManager::OnBulletPower.Raise();
-        game::UIManager::OnFireRate.Raise();
-        game::BulletPowerBooster::OnBulletPowerBooster.Raise();
-        game::FireRateBooster::OnFireRateBooster.Raise();
-    }
-    int Total() const { return power + fireRate + powerBoost + fireRateBoost; }
-};
-
-TEST_F(FireTest, ABulletDeactivatedByAHitIsAtTheOriginAndOffEveryChannel) {
-    Requests requests;
-    game::PlayerUpgrade::OnBulletPowerUpgrade.Subscribe<&Requests::Power>(&requests);
-    game::PlayerUpgrade::OnFireRateUpgrade.Subscribe<&Requests::FireRate>(&requests);
-    game::PlayerUpgrade::OnBulletPowerBoosterUpgrade.Subscribe<&Requests::PowerBoost>(&requests);
-    game::PlayerUpgrade::OnFireRateBoosterUpgrade.Subscribe<&Requests::FireRateBoost>(&requests);
-
+TEST_F(FireTest, ABulletDeactivatedByAHitIsAtTheOrigin) {
     auto& zombie = Target(Vec3(0.0f, 1.1f, 4.0f));
     auto& catcher = zombie.AddComponent<BulletCatcher>();
     zombie.AddComponent<engine::Collider>().radius = 0.5f;
     NextFiringStep();
     ASSERT_EQ(ActiveBullets(), 1);
     engine::SceneObject* shot = game::Pool::Instance()->PooledObjects[0][0].Get();
-    requests.RaiseAll();
-    EXPECT_EQ(requests.power, 1);
-    EXPECT_EQ(requests.fireRate, 1);
-    EXPECT_EQ(requests.powerBoost, 1);
-    EXPECT_EQ(requests.fireRateBoost, 1);
 
     fire->enemyPoint.clear();
     Seconds(0.5);
     EXPECT_EQ(catcher.hits, 1);
     EXPECT_FALSE(shot->ActiveSelf());
     EXPECT_EQ(shot->GetTransform().Position(), Vec3(0.0f));
-    requests.RaiseAll();
-    EXPECT_EQ(requests.Total(), 4);
 }
 
 }  // namespace
