@@ -93,7 +93,8 @@ struct TweenSystem::Record {
     int jumps = 1;
     float delay = 0.0f;
     float duration = 0.0f;
-    float elapsed = 0.0f;
+    // Summed in double, as the clock is, so a tween ends on the frame a wait of its length does.
+    double elapsed = 0.0;
     float power = 0.0f;
     float from[4] = {};
     float to[4] = {};
@@ -381,7 +382,7 @@ void TweenSystem::Adopt(const Tween& sequence, const Tween& child, float at, boo
     }
     if (append) at = s->duration;
     c->owned = true;
-    c->elapsed = 0.0f;
+    c->elapsed = 0.0;
     float length = c->PlacedLength();
     s->items.push_back(Item{at, child._slot, child._generation, false, {}});
     s->lastAt = at;
@@ -462,10 +463,10 @@ void TweenSystem::Update(float scaledDelta, float unscaledDelta) {
         // An endless loop keeps its clock within two loops, so precision holds for hours;
         // two keeps a back-and-forth on the same leg.
         if (r.Infinite() && r.duration > 0.0f) {
-            float twoLoops = 2.0f * r.duration;
+            double twoLoops = 2.0 * r.duration;
             while (r.elapsed - r.delay >= twoLoops) r.elapsed -= twoLoops;
         }
-        if (Advance(i, r.elapsed)) Finish(i);
+        if (Advance(i, static_cast<float>(r.elapsed))) Finish(i);
     }
     --_updating;
     if (_finished) Compact();

@@ -254,7 +254,30 @@ class Waiter : public engine::Component {
         co_await engine::WaitForTween(t);
         resumed.push_back(GetWorld().Time().FrameCount());
     }
+    engine::Routine WaitSeconds(float seconds) {
+        co_await engine::WaitSeconds{seconds};
+        resumed.push_back(GetWorld().Time().FrameCount());
+    }
 };
+
+// Thousands of frames of tween time add up as the clock's do: what a routine sees when its wait
+// of the same length ends is the tween's end value, as its frame's advance leaves it.
+TEST_F(TweenFixture, ALongTweenEndsOnTheFrameAWaitOfItsLengthDoes) {
+    auto& o = Make("o");
+    auto& waiter = o.AddComponent<Waiter>();
+    float value = 1.0f;
+    Tween drain = tweens.TweenFloat(
+        nullptr, [&] { return value; }, [&](float v) { value = v; }, 0.0f, 30.0f);
+    drain.SetEase(Ease::Linear);
+    waiter.StartRoutine(waiter.WaitSeconds(30.0f));
+    Run(1799);
+    EXPECT_TRUE(drain.IsActive());
+    EXPECT_TRUE(waiter.resumed.empty());
+    Run(1);
+    EXPECT_EQ(waiter.resumed, std::vector<long long>{world.Time().FrameCount()});
+    EXPECT_FALSE(drain.IsActive());
+    EXPECT_EQ(value, 0.0f);
+}
 
 // Tweens advance after the routines, so the wait ends on the frame after completion.
 TEST_F(TweenFixture, RoutineWaitingOnATweenOrSequenceResumesAfterItCompletes) {
