@@ -126,21 +126,29 @@ void PhysicsWorld::Unregister(Collider& c, bool tellOthers) {
     _firstHole = std::min(_firstHole, slot);
     c._slot = -1;
     if (c._body) c._body->_hullDirty = true;
-    bool queued = false;
+    std::size_t queuedFrom = _events.size();
     std::uint32_t left = slot < _contactCount.size() ? _contactCount[slot] : 0;
-    for (std::size_t i = _contacts.size(); i-- > 0 && left > 0;) {
-        Contact& contact = _contacts[i];
-        if (contact.a != &c && contact.b != &c) continue;
-        --left;
-        Collider* other = contact.a == &c ? contact.b : contact.a;
-        if (other->_slot >= 0 && static_cast<std::size_t>(other->_slot) < _contactCount.size())
-            --_contactCount[other->_slot];
-        if (contact.told && tellOthers) {
-            _events.push_back({contact.key, contact.a, contact.b, 0, 0, false});
-            queued = true;
-        }
-        EraseContact(i);
+    if (left > 0) {
+        // Its contacts are with colliders that overlapped it at the latest step: the grid of
+        // that step finds them without a look at every contact.
+        auto order = _grid.Order();
+        _grid.Query(_boxes[slot], kAllLayers, [&](std::uint32_t q) {
+            std::uint32_t j = order[q];
+            Collider* other = _colliders[j];
+            if (!other) return false;
+            Entry* entry = FindEntry(PairKey(c._id, other->_id));
+            if (!entry) return false;
+            const Contact& contact = _contacts[entry->contact];
+            if (contact.told && tellOthers)
+                _events.push_back({contact.key, contact.a, contact.b, 0, 0, false});
+            if (j < _contactCount.size()) --_contactCount[j];
+            EraseContact(entry->contact);
+            return --left == 0;
+        });
     }
+    bool queued = _events.size() > queuedFrom;
+    std::sort(_events.begin() + static_cast<std::ptrdiff_t>(queuedFrom), _events.end(),
+              [](const Event& x, const Event& y) { return x.key < y.key; });
     if (slot < _contactCount.size()) _contactCount[slot] = 0;
     // Its ends still reach the body's object through the link; Deliver forgets it afterwards.
     if (!queued) {

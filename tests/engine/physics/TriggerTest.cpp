@@ -1,3 +1,6 @@
+#include <map>
+#include <random>
+
 #include "PhysicsFixture.h"
 
 namespace {
@@ -162,6 +165,76 @@ TEST_F(TriggerTest, CallbacksFollowColliderCreationOrder) {
     walker.GetTransform().SetPosition(Vec3(1.0f, 0.0f, 0.0f));
     Step();
     EXPECT_EQ(log, (Lines{"walker.begin:a", "walker.begin:b", "walker.end:a"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps, per pair seen from one side, how many beginnings outnumber ends.
+class Balance : public engine::Component {
+  public:
+    std::map<const engine::Collider*, int>* open = nullptr;
+    void OnTriggerBegin(engine::Collider& other) override { ++(*open)[&other]; }
+    void OnTriggerEnd(engine::Collider& other) override { --(*open)[&other]; }
+};
+
+// A crowd that moves, leaves and comes back: the contacts held, the callbacks told and the
+// overlaps by brute force must agree after every step.
+TEST_F(TriggerTest, ContactsFollowACrowdThatMovesLeavesAndReturns) {
+    constexpr int kCount = 120;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> place(0.0f, 8.0f), chance(0.0f, 1.0f);
+    std::vector<engine::SceneObject*> objects;
+    std::vector<engine::Collider*> colliders;
+    std::vector<std::map<const engine::Collider*, int>> open(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        auto& o = Object("o" + std::to_string(i), Vec3(place(random), 0.0f, place(random)));
+        Body(o, true);
+        colliders.push_back(&Sphere(o, i % 4 == 0 ? 0.9f : 0.3f, i % 2 == 0));
+        o.AddComponent<Balance>().open = &open[i];
+        objects.push_back(&o);
+    }
+    for (int step = 0; step < 60; ++step) {
+        for (int i = 0; i < kCount; ++i) {
+            float roll = chance(random);
+            if (roll < 0.05f) {
+                objects[i]->SetActive(!objects[i]->ActiveSelf());
+            } else if (roll < 0.4f) {
+                objects[i]->GetTransform().SetPosition(Vec3(place(random), 0.0f, place(random)));
+            }
+        }
+        // Leaving ends every contact at once, before any step.
+        for (int i = 0; i < kCount; ++i) {
+            if (!objects[i]->ActiveSelf()) continue;
+            for (int j = 0; j < kCount; ++j) {
+                if (objects[j]->ActiveSelf() || !open[i].count(colliders[j])) continue;
+                ASSERT_EQ(open[i][colliders[j]], 0) << "step " << step << ": " << i << " of " << j;
+            }
+        }
+        Step();
+        std::size_t overlapping = 0;
+        for (int i = 0; i < kCount; ++i) {
+            for (int j = 0; j < kCount; ++j) {
+                if (i == j) continue;
+                bool both = objects[i]->ActiveSelf() && objects[j]->ActiveSelf();
+                bool trigger = colliders[i]->trigger || colliders[j]->trigger;
+                Vec3 d =
+                    objects[i]->GetTransform().Position() - objects[j]->GetTransform().Position();
+                float reach = colliders[i]->radius + colliders[j]->radius;
+                bool touching = both && trigger && glm::dot(d, d) <= reach * reach;
+                if (touching && i < j) ++overlapping;
+                // Only active objects hear callbacks; an inactive one keeps what it last heard.
+                if (!objects[i]->ActiveSelf()) continue;
+                int told = open[i].count(colliders[j]) ? open[i][colliders[j]] : 0;
+                ASSERT_EQ(told, touching ? 1 : 0) << "step " << step << ": " << i << " of " << j;
+            }
+        }
+        ASSERT_EQ(physics.ContactCount(), overlapping) << "step " << step;
+        // What an inactive object heard no longer counts once it comes back.
+        for (int i = 0; i < kCount; ++i)
+            if (!objects[i]->ActiveSelf()) open[i].clear();
+    }
 }
 
 }  // namespace
