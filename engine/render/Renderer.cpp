@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Gpu.h"
 #include "engine/render/SceneCache.h"
+#include "engine/ui/Graphics.h"
 
 namespace engine::render {
 
@@ -11,8 +12,11 @@ Renderer::Renderer(const RenderOptions& options) : _gpu(std::make_unique<Gpu>())
         if (_error.empty()) _error = "the renderer could not start";
         return;
     }
+    std::string font = options.fontPath;
+    if (font.empty()) font = FindFontFile(Text().font).string();
+    if (font.empty()) font = kDefaultFont;
     std::string fontError;
-    if (_glyphs.Load(options.fontPath, &fontError)) {
+    if (_glyphs.Load(font, &fontError)) {
         _gpu->UploadGlyphs(_glyphs);
     } else {
         Log::Error("renderer: " + fontError + "; text is not drawn");

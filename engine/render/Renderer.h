@@ -18,7 +18,9 @@ class Gpu;
 struct SceneCache;
 
 struct RenderOptions {
-    std::string fontPath = kDefaultFont;
+    // Every text is drawn in this one font; empty: the texts' default font as the UI layer finds
+    // it (ASHGROVE_FONTS first), else the system's DejaVu Sans Bold.
+    std::string fontPath;
 };
 
 struct RenderStats {
@@ -27,6 +29,8 @@ struct RenderStats {
     std::size_t quads = 0;  // shadows, world and screen rectangles, particles and letters
 };
 
+// Pictures by name: images and sprites named "circle" show a soft round disc and "ring" a
+// ring; any other name shows the plain colour over the rectangle. Materials draw their colours.
 class Renderer {
   public:
     explicit Renderer(const RenderOptions& options = {});

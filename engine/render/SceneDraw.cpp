@@ -43,6 +43,14 @@ struct Pose {
     }
 };
 
+// The built-in pictures: a soft disc, a ring; anything else is the plain rectangle.
+void Shape(const std::string& picture, QuadInstance& q) {
+    if (picture != "circle" && picture != "ring") return;
+    const float hole = picture == "ring" ? 0.8f : 0.0f;
+    q.mode = static_cast<float>(QuadMode::Disc);
+    q.uv = {0.04f, hole, 0.04f, hole};
+}
+
 Vec4 ToVec4(Color c) {
     return {c.r, c.g, c.b, c.a};
 }
@@ -354,10 +362,7 @@ class FrameBuild {
         q.axisX = x;
         q.axisY = y;
         q.color = ToVec4(s.color);
-        if (s.image == "circle") {
-            q.mode = static_cast<float>(QuadMode::Disc);
-            q.uv = {0.05f, 0.0f, 0.05f, 0.0f};
-        }
+        Shape(s.image, q);
     }
 
     void Particles(const ParticleEffect& e, const Pose& pose) {
@@ -417,11 +422,7 @@ class FrameBuild {
         if (image.fillMethod != FillMethod::None && amount <= 0.0f) return;
         QuadInstance& q = Rect(canvas, rect.min, rect.max);
         q.color = ToVec4(c);
-        if (image.sprite == "circle" || image.sprite == "ring") {
-            const float hole = image.sprite == "ring" ? 0.8f : 0.0f;
-            q.mode = static_cast<float>(QuadMode::Disc);
-            q.uv = {0.04f, hole, 0.04f, hole};
-        }
+        Shape(image.sprite, q);
         q.fill = amount;
         switch (image.fillMethod) {
             case FillMethod::None:

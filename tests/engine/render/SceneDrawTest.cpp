@@ -378,4 +378,28 @@ TEST_F(SceneDrawTest, SeeThroughLooksShowWhatIsBehindThem) {
     EXPECT_EQ(TheRenderer().Stats().drawCalls, 3);  // the ground, the crate, the pane
 }
 
+TEST_F(SceneDrawTest, PicturesNamedCircleAndRingAreRound) {
+    struct Case {
+        const char* picture;
+        bool centre, rim, corner;  // which parts show the colour
+    };
+    const Case cases[] = {
+        {"", true, true, true},
+        {"circle", true, true, false},
+        {"ring", false, true, false},
+        {"some-texture", true, true, true},
+    };
+    auto& image = ScreenElement("Stick", {30, 60}, {100, 100}).AddComponent<engine::Image>();
+    image.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        image.sprite = c.picture;
+        const Image shot = Render();
+        auto green = [&](int x, int y) { return shot.At(30 + x, 60 + y).g > 200; };
+        EXPECT_EQ(green(50, 50), c.centre);
+        EXPECT_EQ(green(50, 4), c.rim);
+        EXPECT_EQ(green(3, 3), c.corner);
+    }
+}
+
 }  // namespace
