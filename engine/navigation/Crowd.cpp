@@ -138,9 +138,7 @@ void NavCrowd::Push(NavAgent& agent, Transform& transform) {
     destCell.push_back(-2), goalCell.push_back(-1), goalKey.push_back(-1);
     fieldKey.push_back(-1), fieldSlot.push_back(-1);
     goalId.push_back(-1), arrivedAt.push_back(-1), arrivedDistance.push_back(0.0f);
-    sepX.push_back(0.0f), sepZ.push_back(0.0f), corrX.push_back(0.0f), corrZ.push_back(0.0f);
-    queueSpeed.push_back(kNoLimit);
-    touchesArrived.push_back(0);
+    push.push_back({});
 }
 
 template <class F>
@@ -153,7 +151,7 @@ void NavCrowd::ForEachArray(F&& f) {
     f(goalX), f(goalZ), f(goalDistance), f(dirX), f(dirZ);
     f(destCell), f(goalCell), f(goalKey), f(fieldKey), f(fieldSlot);
     f(goalId), f(arrivedAt), f(arrivedDistance);
-    f(sepX), f(sepZ), f(corrX), f(corrZ), f(queueSpeed), f(touchesArrived);
+    f(push);
 }
 
 void NavCrowd::Remove(std::size_t i) {
@@ -192,7 +190,7 @@ void NavCrowd::Steer(const WalkableGrid& grid, const FlowFieldCache& fields,
             int& arrived = arrivedAt[i];
             if (arrived >= 0 && (arrived != goalId[i] || dist > arrivedDistance[i] + kArrivalSlack))
                 arrived = -1;
-            if (arrived < 0 && (dist <= stop || touchesArrived[i])) {
+            if (arrived < 0 && (dist <= stop || push[i].touchesArrived)) {
                 arrived = goalId[i];
                 arrivedDistance[i] = std::max(dist, stop);
             }
@@ -214,11 +212,11 @@ void NavCrowd::Steer(const WalkableGrid& grid, const FlowFieldCache& fields,
                 // Brake so as to stop at the goal, and queue behind agents going there too.
                 float braking = 2.0f * accel[i] * (dist - stop);
                 float want = braking < sp * sp ? std::sqrt(braking) : sp;
-                want = std::min(want, queueSpeed[i]);
+                want = std::min(want, push[i].queueSpeed);
                 desX = ux * want, desZ = uz * want;
             }
         }
-        float sx = sepX[i], sz = sepZ[i];
+        float sx = push[i].sepX, sz = push[i].sepZ;
         if ((sx != 0.0f || sz != 0.0f) && arrivedAt[i] < 0) {
             desX += sx * sp * sepWeight, desZ += sz * sp * sepWeight;
             if (seeking) {
@@ -278,6 +276,7 @@ void NavCrowd::SortIntoCells(float reach) {
     sx.assign(padded, kFar), sz.assign(padded, kFar), sr.assign(padded, 0.0f);
     sShare.assign(padded, 1.0f), svx.assign(padded, 0.0f), svz.assign(padded, 0.0f);
     sDistance.assign(padded, kNoLimit), sGoal.assign(padded, -1), sArrived.assign(padded, -1);
+    sDirX.resize(padded), sDirZ.resize(padded), sCell.resize(padded), sQueueing.resize(padded);
     fill.assign(cellStart.begin(), cellStart.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
         int k = fill[cellOf[i]]++;
@@ -290,6 +289,9 @@ void NavCrowd::SortIntoCells(float reach) {
         sGoal[k] = seeks ? goalId[i] : -1;
         sArrived[k] = seeks ? arrivedAt[i] : -1;
         sDistance[k] = goalDistance[i];
+        sDirX[k] = dirX[i], sDirZ[k] = dirZ[i];
+        sCell[k] = cellOf[i];
+        sQueueing[k] = seeks && arrivedAt[i] < 0 && mobile[i] != 0.0f;
     }
 }
 
@@ -301,20 +303,20 @@ void NavCrowd::Neighbours(float reach) {
     const f4 vReach = Splat(reach), vTouchReach = Splat(reach * 0.5f);
     const f4 vAhead = Splat(-kAheadCosine), vQueue = Splat(1.0f / kQueueTime);
     for (std::size_t k = 0; k < n; ++k) {
+        // Everything read here is in sorted order; the result goes out in one record.
         const int i = order[k];
-        const int c = cellOf[i];
+        const int c = sCell[k];
         const int cx = c % w, cz = c / w;
         const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, w - 1);
-        const bool seeks = (flags[i] & kHasDestination) && arrivedAt[i] < 0 && mobile[i] != 0.0f;
-        const int goal = (flags[i] & kHasDestination) ? goalId[i] : -1;
+        const int goal = sGoal[k];
         const f4 xi = Splat(sx[k]), zi = Splat(sz[k]), ri = Splat(sr[k]);
         // Push from a neighbour: 1 at the same place, 0 at the edge of reach (of two agents of
         // this one's size).
         const f4 scale = Splat(1.0f / (2.0f * sr[k] + reach));
-        const f4 dxi = Splat(dirX[i]), dzi = Splat(dirZ[i]);
-        const f4 mine = Splat(goalDistance[i]);
+        const f4 dxi = Splat(sDirX[k]), dzi = Splat(sDirZ[k]);
+        const f4 mine = Splat(sDistance[k]);
         const i4 myGoal = Splat(goal);
-        const bool queueing = seeks && goal >= 0;
+        const bool queueing = sQueueing[k] && goal >= 0;
         f4 sepx = zero, sepz = zero, corx = zero, corz = zero, limit = Splat(kNoLimit);
         i4 touches = Splat(0), coincident = Splat(0);
         for (int row = std::max(cz - 1, 0); row <= std::min(cz + 1, h - 1); ++row) {
@@ -368,10 +370,7 @@ void NavCrowd::Neighbours(float reach) {
             sepX1 += ux * together, sepZ1 += uz * together;
             corX1 += ux * sr[k] * together, corZ1 += uz * sr[k] * together;
         }
-        sepX[i] = sepX1, sepZ[i] = sepZ1;
-        corrX[i] = corX1, corrZ[i] = corZ1;
-        queueSpeed[i] = Min(limit);
-        touchesArrived[i] = Any(touches) ? 1 : 0;
+        push[i] = {sepX1, sepZ1, corX1, corZ1, Min(limit), Any(touches) ? 1 : 0};
     }
 }
 
@@ -380,7 +379,7 @@ void NavCrowd::Settle(const WalkableGrid& grid) {
     const float maxMove = grid.Empty() ? kNoLimit : grid.CellSize() * 0.45f;
     for (std::size_t i = 0; i < n; ++i) {
         if (mobile[i] != 0.0f) {
-            float mx = corrX[i], mz = corrZ[i];
+            float mx = push[i].corrX, mz = push[i].corrZ;
             ClampLength(mx, mz, std::min(maxMove, radius[i] * 0.5f));
             if (mx != 0.0f || mz != 0.0f) MoveOnGrid(grid, px[i], pz[i], mx, mz);
         }

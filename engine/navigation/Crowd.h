@@ -4,6 +4,7 @@
 // writes the results back.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -42,16 +43,20 @@ struct NavCrowd {
     std::vector<float> arrivedDistance;
     // From the neighbours, at the end of the last step: their push, the push out of overlaps,
     // the speed that keeps clear of the agents ahead on the way to the same goal, and whether
-    // an arrived one is touched.
-    std::vector<float> sepX, sepZ, corrX, corrZ, queueSpeed;
-    std::vector<std::uint8_t> touchesArrived;
+    // an arrived one is touched. One record per agent, written in one go by the neighbour loop.
+    struct Push {
+        float sepX = 0.0f, sepZ = 0.0f, corrX = 0.0f, corrZ = 0.0f;
+        float queueSpeed = std::numeric_limits<float>::max();
+        int touchesArrived = 0;
+    };
+    std::vector<Push> push;
 
     // Spatial hash of the step: agents counting-sorted into square cells, with copies of what
     // the neighbour loop reads, in sorted order (padded by four far-away entries).
     int hashWidth = 0, hashHeight = 0;
     std::vector<int> cellOf, cellStart, order, fill;
-    std::vector<float> sx, sz, sr, sShare, svx, svz, sDistance;
-    std::vector<int> sGoal, sArrived;
+    std::vector<float> sx, sz, sr, sShare, svx, svz, sDistance, sDirX, sDirZ;
+    std::vector<int> sGoal, sArrived, sCell, sQueueing;
 
     std::uint64_t step = 0;
 
