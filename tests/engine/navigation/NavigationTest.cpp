@@ -199,6 +199,17 @@ TEST_F(NavigationTest, AgentsChasingOneTargetKeepApart) {
         EXPECT_LT(Flat(At(*a), targetObject.GetTransform().Position()), 2.5f);
 }
 
+// Two agents walking straight at each other on one line: pushing apart alone would hold them
+// nose to nose; they step aside and pass.
+TEST_F(NavigationTest, AgentsMeetingHeadOnPassEachOther) {
+    MakeLevel({});
+    NavAgent& east = Spawn({-6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f});
+    NavAgent& west = Spawn({6.0f, 0.0f, 0.0f}, {-6.0f, 0.0f, 0.0f});
+    for (int s = 0; s < 8 * 50; ++s) Step();
+    EXPECT_LT(Flat(At(east), {6.0f, 0.0f, 0.0f}), 0.3f);
+    EXPECT_LT(Flat(At(west), {-6.0f, 0.0f, 0.0f}), 0.3f);
+}
+
 TEST_F(NavigationTest, TargetInsideObstacleLeavesAgentsAtNearestWalkableCellWithoutOscillating) {
     MakeLevel({Box({-3.0f, -3.0f}, {3.0f, 3.0f})});
     const Vec3 inside(1.0f, 0.0f, 2.2f);
