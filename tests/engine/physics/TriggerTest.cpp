@@ -175,8 +175,12 @@ namespace {
 class Balance : public engine::Component {
   public:
     std::map<const engine::Collider*, int>* open = nullptr;
-    void OnTriggerBegin(engine::Collider& other) override { ++(*open)[&other]; }
-    void OnTriggerEnd(engine::Collider& other) override { --(*open)[&other]; }
+    void OnTriggerBegin(engine::Collider& other) override {
+        if (open) ++(*open)[&other];
+    }
+    void OnTriggerEnd(engine::Collider& other) override {
+        if (open) --(*open)[&other];
+    }
 };
 
 // A crowd that moves, leaves and comes back: the contacts held, the callbacks told and the
@@ -188,11 +192,13 @@ TEST_F(TriggerTest, ContactsFollowACrowdThatMovesLeavesAndReturns) {
     std::vector<engine::SceneObject*> objects;
     std::vector<engine::Collider*> colliders;
     std::vector<std::map<const engine::Collider*, int>> open(kCount);
+    std::vector<Balance*> balances;
     for (int i = 0; i < kCount; ++i) {
         auto& o = Object("o" + std::to_string(i), Vec3(place(random), 0.0f, place(random)));
         Body(o, true);
         colliders.push_back(&Sphere(o, i % 4 == 0 ? 0.9f : 0.3f, i % 2 == 0));
-        o.AddComponent<Balance>().open = &open[i];
+        balances.push_back(&o.AddComponent<Balance>());
+        balances.back()->open = &open[i];
         objects.push_back(&o);
     }
     for (int step = 0; step < 60; ++step) {
@@ -235,6 +241,8 @@ TEST_F(TriggerTest, ContactsFollowACrowdThatMovesLeavesAndReturns) {
         for (int i = 0; i < kCount; ++i)
             if (!objects[i]->ActiveSelf()) open[i].clear();
     }
+    // The world outlives this test's books and still ends the contacts when it goes.
+    for (Balance* b : balances) b->open = nullptr;
 }
 
 }  // namespace
