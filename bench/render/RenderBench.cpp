@@ -1,6 +1,8 @@
 // CPU cost of one frame's drawing (building the draw list, then submitting it) for a level with
 // many agents, each carried like the game's: a zombie and a person model, a world-space health
-// bar and four particle effects, a few of them playing.
+// bar and four particle effects, a few of them playing. With Mesa's software driver the GPU's
+// own work runs on the CPU inside the submission; GALLIUM_NOOP=1 leaves it out, so that the
+// figures show what the renderer and the driver cost.
 
 #include <benchmark/benchmark.h>
 
