@@ -53,12 +53,13 @@ struct MeshData {
 // Unit primitives, centred on the origin: a cube of side 1, a sphere of diameter 1, a cylinder,
 // capsule and cone of diameter 1 (cylinder and capsule 2 high, cone 1 high, tip up), and a
 // 10 x 10 ground plane facing up. A quad of side 1 faces -z (toward a camera behind it).
+// The capsule, the usual body of a character drawn thousands of times, has the fewest faces.
 namespace primitives {
 MeshData Cube();
-MeshData Sphere(int segments = 24, int rings = 16);
-MeshData Cylinder(int segments = 24);
-MeshData Capsule(int segments = 24, int rings = 8);
-MeshData Cone(int segments = 24);
+MeshData Sphere(int segments = 20, int rings = 14);
+MeshData Cylinder(int segments = 20);
+MeshData Capsule(int segments = 16, int rings = 5);
+MeshData Cone(int segments = 20);
 MeshData Plane();
 MeshData Quad();
 }  // namespace primitives
