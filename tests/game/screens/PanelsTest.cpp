@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "ScreensFixture.h"
+#include "game/ashgrove/player/PlayerUpgrade.h"
 #include "game/tollwick/panel/LosePanel.h"
 #include "game/tollwick/panel/StartPanel.h"
 #include "game/tollwick/panel/SuccessPanel.h"
@@ -233,6 +236,26 @@ TEST_F(ScreensTest, EveryScreenButtonIsWiredToItsAction) {
         ASSERT_TRUE(button.onClick[0].target) << c.button;
         EXPECT_EQ(&button.onClick[0].target->Object(), &At(c.target)) << c.button;
     }
+}
+
+template <class T>
+std::string Step(T value) {
+    std::ostringstream s;
+    s << value;
+    return s.str();
+}
+
+// The player chooses by what each button says it raises, so the labels tell the true steps.
+TEST_F(ScreensTest, TheUpgradeLabelsTellTheStepsTheUpgradesTake) {
+    Load();
+    auto label = [&](const char* button) {
+        return Get<engine::Text>(kCanvas + "UpgradePanel/" + button + "/Label").text;
+    };
+    EXPECT_EQ(label("SpeedButton"), "+" + Step(game::PlayerUpgrade::kSpeedStep) + " SPEED");
+    EXPECT_EQ(label("FireRateButton"),
+              "+" + Step(game::PlayerUpgrade::kLifetimeStep) + " s BULLET RANGE");
+    EXPECT_EQ(label("BulletPowerButton"),
+              "+" + Step(game::PlayerUpgrade::kDamageStep) + " BULLET POWER");
 }
 
 }  // namespace
