@@ -6,6 +6,7 @@
 #include "game/ashgrove/defense/DefenseTypes.h"
 #include "game/ashgrove/manager/DataManager.h"
 #include "game/ashgrove/manager/Pool.h"
+#include "game/ashgrove/npc/AgentTypes.h"
 #include "game/ashgrove/player/PlayerTypes.h"
 #include "game/tollwick/TollwickTypes.h"
 
@@ -22,6 +23,7 @@ void RegisterAshgroveCoreTypes() {
     RegisterBoosterTypes();
     RegisterDefenseTypes();
     RegisterScreenTypes();
+    RegisterAgentTypes();
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/ui/UiTweens.h"
 #include "engine/view/Camera.h"
 #include "engine/view/Particles.h"
+#include "game/ashgrove/npc/LevelEnd.h"
 #include "game/tollwick/manager/UIManager.h"
 
 namespace game {
@@ -50,7 +51,8 @@ engine::Routine PlayerHealth::PlayerDead() {
     if (auto* animator = CharacterAnimator()) animator->SetTrigger("Dead");
     if (auto* services = engine::Services::Of(GetWorld()))
         services->GetHaptics().Play(engine::HapticPreset::Warning);
-    if (auto* ui = UIManager::Instance()) ui->GameLose();
+    // A win during the wait stands.
+    if (auto* ui = UIManager::Instance(); ui && !LevelEnded()) ui->GameLose();
 }
 
 }  // namespace game

@@ -1,0 +1,196 @@
+// Agents in both forms: activation from the pool, bullets, bites, targets, attacks, following.
+
+#include <algorithm>
+
+#include "AgentsFixture.h"
+#include "engine/animation/Animator.h"
+#include "engine/ui/Graphics.h"
+#include "game/tollwick/panel/GamePanel.h"
+
+namespace agentstest {
+namespace {
+
+struct Recorder {
+    std::vector<std::int32_t> slider;
+    int retargets = 0;
+    void Slider(std::int32_t count) { slider.push_back(count); }
+    void Retarget(game::AgentController*) { ++retargets; }
+};
+
+int Listed(const game::TransformList& list, const engine::Transform& t) {
+    return static_cast<int>(
+        std::count_if(list.begin(), list.end(), [&](const auto& e) { return e.Get() == &t; }));
+}
+
+class AgentTest : public AgentsTest {
+  protected:
+    void SetUp() override {
+        Build();
+        game::GamePanel::OnSetWaveSlider.Subscribe<&Recorder::Slider>(&recorder);
+        game::AgentController::OnZombieTarget.Subscribe<&Recorder::Retarget>(&recorder);
+    }
+    // The zombie touches `person` for one step, then steps away for another.
+    void Bite(game::AgentController& zombie, game::AgentController& person) {
+        zombie.GetTransform().SetPosition(person.GetTransform().Position() +
+                                          engine::Vec3(0.5f, 0, 0));
+        Step();
+        zombie.GetTransform().SetPosition(person.GetTransform().Position() + engine::Vec3(6, 0, 0));
+        Step();
+    }
+    Recorder recorder;
+};
+
+TEST_F(AgentTest, AnAgentTakenAgainFromThePoolIsAFreshZombie) {
+    TestArea& area = Area({0, 0, 0}, 10);
+    game::AgentController& agent = Person({1.5f, 0, 0});
+    agent.PeopleState->health = 1;
+    agent.Object().SetLayer(3);
+    engine::SceneObject* object = &agent.Object();
+    for (int i = 0; i < 100 && object->ActiveSelf(); ++i) Step();
+    ASSERT_FALSE(object->ActiveSelf());
+    EXPECT_EQ(area.delivered, 1);
+
+    game::AgentController& again = Spawn({5, 0, 5});
+    ASSERT_EQ(&again.Object(), object);
+    EXPECT_EQ(again.AgentType(), game::AgentType::Zombie);
+    EXPECT_EQ(again.CurrentState, again.ZombieState.get());
+    EXPECT_EQ(again.PeopleState->health, 3);
+    EXPECT_EQ(again.Health(), 100);
+    EXPECT_EQ(object->Layer(), 6);
+    EXPECT_FLOAT_EQ(again.ZombieHealthBar()->FillAmount(), 1.0f);
+    EXPECT_TRUE(again.ZombieHealthBar()->Object().Parent()->ActiveSelf());
+    EXPECT_TRUE(again.ZombieModel()->ActiveSelf());
+    EXPECT_FALSE(again.PeopleModel()->ActiveSelf());
+    EXPECT_EQ(again.CurrentAnimator(), again.ZombieAnimator());
+    EXPECT_EQ(again.MeshAgent()->speed, 2.0f);
+    EXPECT_EQ(again.ZombieState->TargetTransform(), &player->GetTransform());
+    EXPECT_EQ(Listed(fire->enemyPoint, again.GetTransform()), 1);
+    EXPECT_EQ(people->GetIndex(&again.GetTransform()), -1);
+    // Only the new zombie behaviour (and the test's recorder) hears the channel.
+    EXPECT_EQ(game::AgentController::OnZombieTarget.SubscriberCount(), 2u);
+}
+
+TEST_F(AgentTest, BulletsOfFiftyHitTwiceThenConvertWithoutDamage) {
+    game::AgentController& zombie = Spawn({4, 0, 4});
+    engine::Vec3 start = zombie.GetTransform().Position();
+    engine::Vec3 back = -zombie.GetTransform().Forward();
+
+    engine::SceneObject& first = Shoot(zombie);
+    EXPECT_EQ(zombie.Health(), 50);
+    EXPECT_FALSE(first.ActiveSelf());
+    Seconds(0.4);
+    EXPECT_NEAR(zombie.ZombieHealthBar()->FillAmount(), 0.5f, 1e-4f);
+    EXPECT_NEAR(glm::dot(zombie.GetTransform().Position() - start, back), 0.3f, 1e-3f);
+
+    Shoot(zombie);
+    Seconds(0.4);
+    EXPECT_EQ(zombie.Health(), 0);
+    EXPECT_FLOAT_EQ(zombie.ZombieHealthBar()->FillAmount(), 0.0f);
+    EXPECT_EQ(zombie.AgentType(), game::AgentType::Zombie);
+
+    engine::SceneObject& third = Shoot(zombie);
+    EXPECT_FALSE(third.ActiveSelf());
+    EXPECT_EQ(zombie.Health(), 0);
+    EXPECT_EQ(zombie.AgentType(), game::AgentType::People);
+    EXPECT_EQ(zombie.CurrentState, zombie.PeopleState.get());
+    EXPECT_EQ(zombie.Object().Layer(), 0);
+    EXPECT_FALSE(zombie.ZombieHealthBar()->Object().Parent()->ActiveSelf());
+    EXPECT_EQ(zombie.MeshAgent()->speed, 7.0f);
+    EXPECT_EQ(people->GetIndex(&zombie.GetTransform()), 0);
+    EXPECT_EQ(Listed(fire->enemyPoint, zombie.GetTransform()), 0);
+    EXPECT_EQ(recorder.slider, std::vector<std::int32_t>{1});
+    EXPECT_EQ(services.RecordedHaptics().Played().size(), 1u);
+}
+
+TEST_F(AgentTest, ThreeBitesTurnAPersonAndEachMakesEveryZombieChooseAgain) {
+    game::AgentController& watcher = Spawn({-8, 0, -8});
+    game::AgentController& biter = Spawn({8, 0, -8});
+    game::AgentController& person = Person({4, 0, 4});
+    fire->ZombieDeadCountZero();
+    recorder = {};
+    engine::Transform& personTransform = person.GetTransform();
+
+    for (int bite = 1; bite <= 2; ++bite) {
+        watcher.ZombieState->SetTargetTransform(nullptr);
+        Bite(biter, person);
+        EXPECT_EQ(recorder.retargets, bite);
+        EXPECT_EQ(watcher.ZombieState->TargetTransform(), &personTransform);
+        EXPECT_EQ(person.PeopleState->health, 3 - bite);
+        EXPECT_EQ(person.AgentType(), game::AgentType::People);
+    }
+    EXPECT_TRUE(recorder.slider.empty());
+    Bite(biter, person);
+    EXPECT_EQ(recorder.retargets, 3);
+    EXPECT_EQ(person.AgentType(), game::AgentType::Zombie);
+    EXPECT_EQ(person.Object().Layer(), 6);
+    EXPECT_EQ(person.Health(), 100);
+    EXPECT_EQ(Listed(fire->enemyPoint, personTransform), 1);
+    EXPECT_EQ(people->GetIndex(&personTransform), -1);
+    // Reset by the upgrade panel just before, the count goes below zero and is shown so.
+    EXPECT_EQ(fire->ZombieDeadCount, -1);
+    EXPECT_EQ(recorder.slider, std::vector<std::int32_t>{-1});
+}
+
+TEST_F(AgentTest, ZombiesChooseBeforeTheNewPersonJoinsTheList) {
+    game::AgentController& watcher = Spawn({-8, 0, -8});
+    EXPECT_EQ(watcher.ZombieState->TargetTransform(), &player->GetTransform());
+    game::AgentController& person = Person({4, 0, 4});
+    EXPECT_EQ(watcher.ZombieState->TargetTransform(), &player->GetTransform());
+    game::AgentController::OnZombieTarget.Raise(&watcher);
+    EXPECT_EQ(watcher.ZombieState->TargetTransform(), &person.GetTransform());
+}
+
+TEST_F(AgentTest, OneAttackRoutineFirstBlowAfterASecondRestartedByANewContact) {
+    game::AgentController& zombie = Spawn({0.6f, 0, 0});
+    Step();
+    ASSERT_TRUE(zombie.ZombieAttackCoroutine());
+    // A second contact start while one runs changes nothing.
+    zombie.OnTriggerBegin(*player->GetComponent<engine::Collider>());
+    Seconds(0.96);
+    EXPECT_EQ(health->Health(), 100);
+    Seconds(0.1);
+    EXPECT_EQ(health->Health(), 79);
+    Seconds(1.0);
+    EXPECT_EQ(health->Health(), 58);
+
+    zombie.GetTransform().SetPosition({6, 0, 0});
+    Step();
+    EXPECT_FALSE(zombie.ZombieAttackCoroutine());
+    Seconds(0.5);
+    zombie.GetTransform().SetPosition({0.6f, 0, 0});
+    Step();
+    Seconds(0.96);
+    EXPECT_EQ(health->Health(), 58);
+    Seconds(0.1);
+    EXPECT_EQ(health->Health(), 37);
+}
+
+TEST_F(AgentTest, APersonFollowsOneUnitBehindThePlayer) {
+    game::AgentController& person = Person({3, 0, 3}, true);
+    player->GetTransform().SetRotation(engine::math::Euler(0, 90, 0));
+    Seconds(0.5);
+    engine::Vec3 behind = player->GetTransform().Position() - player->GetTransform().Forward();
+    EXPECT_NEAR(glm::distance(person.MeshAgent()->Destination(), behind), 0.0f, 1e-4f);
+    float speed = person.CurrentAnimator()->GetFloat(game::PeopleState::Speed);
+    EXPECT_GT(speed, 0.0f);
+    EXPECT_FLOAT_EQ(speed, glm::length(person.MeshAgent()->Velocity()));
+}
+
+TEST_F(AgentTest, OnlyAZoneOfAnAreaMakesZombiesChooseAgain) {
+    game::AgentController& person = Person({12, 0, 12});
+    recorder = {};
+    for (bool withArea : {false, true}) {
+        auto& parent = scene->CreateObject("Parent");
+        parent.GetTransform().SetPosition({withArea ? 20.0f : -20.0f, 0, 12});
+        if (withArea) parent.AddComponent<TestArea>();
+        auto& zone = parent.AdoptChild(std::make_unique<engine::SceneObject>("Zone"));
+        zone.SetTag("Zone");
+        zone.AddComponent<engine::Collider>().trigger = true;
+        person.GetTransform().SetPosition(parent.GetTransform().Position());
+        Steps(3);
+        EXPECT_EQ(recorder.retargets, withArea ? 1 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace agentstest
