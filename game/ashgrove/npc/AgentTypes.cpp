@@ -11,10 +11,19 @@
 #include "game/ashgrove/player/PlayerSlot.h"
 #include "game/ashgrove/slot/SlotLerp.h"
 #include "game/ashgrove/zombie/ZombieSpawnManager.h"
+#include "game/tollwick/panel/GamePanel.h"
 
 namespace game {
 
+namespace {
+std::int32_t WaveOfSpawner(engine::World&) {
+    ZombieSpawnManager* spawner = ZombieSpawnManager::Instance();
+    return spawner ? spawner->SpawnZombieCount() : 0;
+}
+}  // namespace
+
 void RegisterAgentTypes() {
+    GamePanel::SetSpawnZombieCount(&WaveOfSpawner);
     engine::RegisterType<AgentController>("AgentController")
         .Field("currentAnimator", &AgentController::currentAnimator)
         .Field("zombieModel", &AgentController::zombieModel)

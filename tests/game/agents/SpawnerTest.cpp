@@ -4,6 +4,7 @@
 
 #include "AgentsFixture.h"
 #include "game/ashgrove/tutorial/TutorialManager.h"
+#include "game/tollwick/panel/GamePanel.h"
 
 namespace agentstest {
 namespace {
@@ -51,6 +52,8 @@ TEST_F(SpawnerTest, WavesGrowByATenthOfCountTimesLevel) {
     }
     EXPECT_EQ(sizes, (std::vector<std::int32_t>{6, 7, 9, 13, 20, 34, 61, 115, 230, 483}));
     EXPECT_EQ(spawnManager->ZombieWaveLevel(), 11);
+    // The game panel's wave bar measures against the current wave.
+    EXPECT_EQ(game::GamePanel::SpawnZombieCount(world), 483);
     EXPECT_EQ(game::ZombieSpawnManager::Count(5, 10, 0.1f), 6);
     EXPECT_EQ(game::ZombieSpawnManager::Count(0, -15, 0.1f), -1);
 }
