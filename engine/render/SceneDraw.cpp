@@ -333,8 +333,7 @@ class FrameBuild {
                 m.look = m.look2 = Vec4(1.0f);
             }
         }
-        // Characters (skinned meshes that move) stand on a soft round shadow.
-        if (skinned && !r.Object().IsStatic()) Shadow(id, pose);
+        if (r.castShadow && !r.Object().IsStatic()) Shadow(id, pose);
     }
 
     void Shadow(int id, const Pose& pose) {

@@ -17,6 +17,9 @@ class MeshRenderer : public Component {
     std::string mesh = "cube";
     std::vector<Material> materials;
     bool visible = true;
+    // A soft round shadow on the ground under the mesh (characters); never under a static
+    // object. Skinned meshes, the characters' bodies, cast one unless told otherwise.
+    bool castShadow = false;
 
     std::size_t MaterialCount() const { return materials.size(); }
     // Nullptr past the end of the list.
@@ -33,6 +36,8 @@ class MeshRenderer : public Component {
 // A mesh whose blend shapes morph it; weights run from 0 to 100.
 class SkinnedMesh : public MeshRenderer {
   public:
+    SkinnedMesh() { castShadow = true; }
+
     std::vector<float> blendShapeWeights;
 
     // A shape without a recorded weight reads 0.

@@ -58,7 +58,8 @@ void RegisterViewTypes() {
     RegisterType<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)
         .Field("materials", &MeshRenderer::materials)
-        .Field("visible", &MeshRenderer::visible);
+        .Field("visible", &MeshRenderer::visible)
+        .Field("castShadow", &MeshRenderer::castShadow);
     RegisterType<SkinnedMesh>("SkinnedMesh")
         .Base<MeshRenderer>()
         .Field("blendShapeWeights", &SkinnedMesh::blendShapeWeights);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "RenderFixture.h"
@@ -206,24 +207,48 @@ TEST_F(SceneDrawTest, ALabelShowsItsText) {
     EXPECT_GT(ChangedPixels(none, one, 20, 100, 140, 140), 100);
 }
 
-TEST_F(SceneDrawTest, OnlyMovingSkinnedMeshesStandOnAShadow) {
-    SceneObject& o = scene->CreateObject("Walker");
-    o.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
-    auto& m = o.AddComponent<SkinnedMesh>();
-    m.mesh = "capsule";
-    o.SetStatic(true);
-    const Image still = Render();
-    o.SetStatic(false);
-    const Image moving = Render();
-
+TEST_F(SceneDrawTest, MovingCharactersStandOnAShadow) {
+    struct Case {
+        const char* what;
+        bool skinned;
+        std::optional<bool> castShadow;  // left as the component has it when empty
+        bool isStatic;
+        bool shadow;
+    };
+    const Case cases[] = {
+        {"a skinned body", true, {}, false, true},
+        {"a skinned body told not to", true, false, false, false},
+        {"a static skinned house", true, {}, true, false},
+        {"a plain mesh", false, {}, false, false},
+        {"a plain mesh that casts one", false, true, false, true},
+    };
+    const Image empty = Render();
     const Vec2 feet = Screen({0.0f, 0.0f, 0.0f});
-    EXPECT_GT(ChangedWithin(still, moving, feet, PixelRadius({0, 0, 0}, 1.0f), true), 10);
-    EXPECT_EQ(ChangedWithin(still, moving, feet, PixelRadius({0, 0, 0}, 1.0f) + 2.0f, false), 0);
-    // The shadow darkens the ground.
-    const Vec2 beside = Screen({0.55f, 0.0f, 0.0f});
-    const Color32 lit = still.At(int(beside.x), int(beside.y));
-    const Color32 shaded = moving.At(int(beside.x), int(beside.y));
-    EXPECT_LT(shaded.r, lit.r);
+    const float reach = PixelRadius({0, 0, 0}, 2.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& o = scene->CreateObject("Walker");
+        o.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+        MeshRenderer& m =
+            c.skinned ? o.AddComponent<SkinnedMesh>() : o.AddComponent<MeshRenderer>();
+        m.mesh = "capsule";
+        if (c.castShadow) m.castShadow = *c.castShadow;
+        m.visible = false;
+        o.SetStatic(c.isStatic);
+        const Image hidden = Render();
+        m.visible = true;
+        const Image shown = Render();
+        // Beside the body at ground level only a shadow can darken the ground; nothing is
+        // drawn beyond the body and its shadow.
+        const Vec2 beside = Screen({0.55f, 0.0f, 0.0f});
+        const Color32 lit = hidden.At(int(beside.x), int(beside.y));
+        const Color32 seen = shown.At(int(beside.x), int(beside.y));
+        EXPECT_EQ(seen.r < lit.r, c.shadow);
+        EXPECT_EQ(ChangedWithin(empty, hidden, feet, reach, true), 0);
+        const Vec2 middle = Screen({0.0f, 1.0f, 0.0f});
+        EXPECT_EQ(ChangedWithin(hidden, shown, middle, PixelRadius({0, 1, 0}, 1.6f), false), 0);
+        o.SetActive(false);
+    }
 }
 
 TEST_F(SceneDrawTest, MaterialsBlendShapesAndTheCameraChangeTheLook) {
