@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "app/PlatformServices.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -9,8 +10,6 @@
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/services/DesktopServices.h"
-#include "engine/services/SqliteSaveStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
@@ -55,8 +54,7 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeSettings& settings, std::s
     // navigation moves agents before physics integrates bodies and reports contacts.
     world.AddSystem<engine::Input>();
     world.AddSystem<engine::UiSystem>(world);
-    auto dataDir = settings.dataDir.empty() ? engine::DefaultDataDir() : settings.dataDir;
-    runtime->_services = &world.AddSystemAs<engine::Services, engine::DesktopServices>(dataDir);
+    runtime->_services = &AddPlatformServices(world, settings);
     world.AddSystem<engine::NavigationWorld>(world);
     world.AddSystem<engine::PhysicsWorld>(world);
     engine::TweenSystem::Of(world);

@@ -9,13 +9,13 @@
 
 #include "engine/assets/Content.h"
 #include "engine/core/World.h"
-#include "engine/services/DesktopServices.h"
+#include "engine/services/Services.h"
 
 namespace ashgrove {
 
 struct RuntimeSettings {
     std::filesystem::path contentDir;
-    std::filesystem::path dataDir;
+    std::filesystem::path dataDir;  // empty: the platform's own place
     std::uint64_t seed = 1;
 };
 
@@ -26,7 +26,7 @@ class Runtime {
 
     engine::World& World() { return *_world; }
     engine::Content& Content() { return *_content; }
-    engine::DesktopServices& Services() { return *_services; }
+    engine::Services& Services() { return *_services; }
     // Loads scene 0 and carries out the loads it requests.
     bool Start(std::string& error);
 
@@ -34,7 +34,7 @@ class Runtime {
     Runtime() = default;
     std::unique_ptr<engine::World> _world;
     engine::Content* _content = nullptr;
-    engine::DesktopServices* _services = nullptr;
+    engine::Services* _services = nullptr;
 };
 
 void RegisterAllTypes();

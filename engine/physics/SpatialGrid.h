@@ -66,8 +66,8 @@ class SpatialGrid {
     void Scan(std::uint32_t p, std::uint32_t q, std::uint32_t end, F& visit) const;
 
     bool Overlaps(const GridBox& a, std::uint32_t q) const {
-        return (a.minX <= _maxX[q]) & (_minX[q] <= a.maxX) & (a.minZ <= _maxZ[q]) &
-               (_minZ[q] <= a.maxZ);
+        return (int{a.minX <= _maxX[q]} & int{_minX[q] <= a.maxX} & int{a.minZ <= _maxZ[q]} &
+                int{_minZ[q] <= a.maxZ}) != 0;
     }
     int Column(float x) const;
     int Row(float z) const;

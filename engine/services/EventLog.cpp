@@ -33,17 +33,20 @@ void EventLog::Write(const std::string& event, const Fields& fields) {
     line["time"] = UtcNow();
     line["event"] = event;
     for (const auto& [name, value] : fields) line[name] = value;
+    if (!Append(line.dump()) && !_failureLogged) {
+        _failureLogged = true;
+        Log::Warning("Event log " + Where() +
+                     " could not be written; events are kept in memory only");
+    }
+}
 
+bool EventLog::Append(const std::string& line) {
     std::error_code ec;
     if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
     std::ofstream out(_file, std::ios::app);
-    out << line.dump() << '\n';
+    out << line << '\n';
     out.flush();
-    if (!out && !_failureLogged) {
-        _failureLogged = true;
-        Log::Warning("Event log " + _file.string() +
-                     " could not be written; events are kept in memory only");
-    }
+    return static_cast<bool>(out);
 }
 
 }  // namespace engine

@@ -14,10 +14,16 @@ class EventLog {
 
     // The file and its directory are made at the first event.
     explicit EventLog(std::filesystem::path file);
+    virtual ~EventLog() = default;
 
     // Appends {"time": ..., "event": event, field: value, ...}; a failed append is logged once.
     void Write(const std::string& event, const Fields& fields = {});
     const std::filesystem::path& File() const { return _file; }
+
+  protected:
+    // Adds one line where the log is kept (the file; the browser's storage); false on failure.
+    virtual bool Append(const std::string& line);
+    virtual std::string Where() const { return _file.string(); }
 
   private:
     std::filesystem::path _file;

@@ -1,10 +1,58 @@
 #include "engine/services/SaveValue.h"
 
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 namespace engine {
+
+namespace {
+
+#if __cpp_lib_to_chars >= 201611L
+std::string ShortestFloat(float value) {
+    std::array<char, 32> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), ec == std::errc() ? end : buffer.data());
+}
+
+std::optional<float> ReadFloat(std::string_view text) {
+    float value = 0.0f;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+#else
+// C libraries without floating-point <charconv> (emscripten's): the C functions, held to what
+// from_chars accepts (no leading blank or plus sign, no hexadecimal, nothing out of range).
+std::optional<float> ReadFloat(std::string_view text) {
+    if (text.empty() || text.front() == '+' || std::isspace(static_cast<unsigned char>(text[0])) ||
+        text.find_first_of("xX") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(copy.c_str(), &end);
+    if (errno == ERANGE || end != copy.c_str() + copy.size()) return std::nullopt;
+    return value;
+}
+
+std::string ShortestFloat(float value) {
+    std::array<char, 32> buffer{};
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer.data(), buffer.size(), "%.*g", digits, static_cast<double>(value));
+        auto back = ReadFloat(buffer.data());
+        if (back && (*back == value || (value != value && *back != *back))) break;
+    }
+    return buffer.data();
+}
+#endif
+
+}  // namespace
 
 std::string_view SaveTypeName(SaveType type) {
     switch (type) {
@@ -31,9 +79,7 @@ std::string FormatSaveInt(std::int32_t value) {
 }
 
 std::string FormatSaveFloat(float value) {
-    std::array<char, 32> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), ec == std::errc() ? end : buffer.data());
+    return ShortestFloat(value);
 }
 
 std::string FormatSaveBool(bool value) {
@@ -48,10 +94,7 @@ std::optional<std::int32_t> ParseSaveInt(std::string_view text) {
 }
 
 std::optional<float> ParseSaveFloat(std::string_view text) {
-    float value = 0.0f;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
+    return ReadFloat(text);
 }
 
 std::optional<bool> ParseSaveBool(std::string_view text) {

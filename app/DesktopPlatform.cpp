@@ -1,0 +1,13 @@
+#include "app/PlatformServices.h"
+#include "app/Runtime.h"
+#include "engine/services/DesktopServices.h"
+#include "engine/services/SqliteSaveStore.h"
+
+namespace ashgrove {
+
+engine::Services& AddPlatformServices(engine::World& world, const RuntimeSettings& settings) {
+    auto dataDir = settings.dataDir.empty() ? engine::DefaultDataDir() : settings.dataDir;
+    return world.AddSystemAs<engine::Services, engine::DesktopServices>(dataDir);
+}
+
+}  // namespace ashgrove

@@ -1,0 +1,334 @@
+// The browser driver: the page's canvas as the window, WebGL 2 for drawing, the page's touch,
+// mouse, keyboard and visibility for input and app pause; one world frame per animation frame.
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Gl.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Graphics.h"
+#include "game/ashgrove/player/PlayerMove.h"
+#include "game/tollwick/panel/GamePanel.h"
+#include "game/tollwick/panel/PanelBase.h"
+#include "game/tollwick/scene/LoadScene.h"
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// Where the page's virtual file system holds what --preload-file packed (app/web/CMakeLists.txt).
+constexpr const char* kContentDir = "/content";
+constexpr int kMouse = 0;
+
+// The page knows when the first frame was drawn (the time to first frame is measured there).
+EM_JS(void, ashgrove_first_frame_drawn, (), {
+    if (window.ashgrove && window.ashgrove.onFirstFrame) window.ashgrove.onFirstFrame();
+});
+
+// Fullscreen and a portrait lock need a user's gesture; browsers that refuse either keep the
+// page as it is.
+EM_JS(void, ashgrove_request_fullscreen, (), {
+    const root = document.documentElement;
+    if (!document.fullscreenEnabled || document.fullscreenElement || !root.requestFullscreen)
+        return;
+    root.requestFullscreen({navigationUI : "hide"})
+        .then(() = > screen.orientation && screen.orientation.lock
+                       ? screen.orientation.lock("portrait").catch(() = > {})
+                       : undefined)
+        .catch(() = > {});
+});
+
+std::optional<engine::Key> KeyOf(const EmscriptenKeyboardEvent& e) {
+    static const std::map<std::string, engine::Key, std::less<>> keys = {
+        {"KeyA", engine::Key::A},           {"ArrowLeft", engine::Key::Left},
+        {"ArrowRight", engine::Key::Right}, {"ArrowUp", engine::Key::Up},
+        {"ArrowDown", engine::Key::Down},   {"Space", engine::Key::Space},
+        {"Enter", engine::Key::Enter},      {"NumpadEnter", engine::Key::Enter},
+        {"Escape", engine::Key::Escape},
+    };
+    auto it = keys.find(std::string_view(e.code));
+    if (it == keys.end()) return std::nullopt;
+    return it->second;
+}
+
+// The running page: the game, its drawing and what the page's events fed it.
+class Page {
+  public:
+    explicit Page(std::unique_ptr<ashgrove::Runtime> runtime) : _runtime(std::move(runtime)) {}
+
+    bool Start(std::string& error) {
+        EmscriptenWebGLContextAttributes attributes;
+        emscripten_webgl_init_context_attributes(&attributes);
+        attributes.majorVersion = 2;
+        attributes.minorVersion = 0;
+        attributes.alpha = false;
+        attributes.depth = true;
+        attributes.antialias = true;
+        _context = emscripten_webgl_create_context(kCanvas, &attributes);
+        if (_context <= 0) {
+            error = "this browser offers no WebGL 2";
+            return false;
+        }
+        emscripten_webgl_make_context_current(_context);
+        Resize();
+
+        _renderer = std::make_unique<engine::render::Renderer>();
+        if (!_renderer->Ok()) {
+            error = "renderer: " + _renderer->Error();
+            return false;
+        }
+        if (!_runtime->Start(error)) return false;
+        Listen();
+        _last = emscripten_get_now();
+        return true;
+    }
+
+    void Tick() {
+        const double now = emscripten_get_now();
+        if (_paused) {
+            _last = now;
+            return;
+        }
+        Resize();
+        auto& world = _runtime->World();
+        // A hidden tab gets no animation frames; the first one back is a plain frame, and the
+        // core clamps any longer gap to its longest frame.
+        world.Frame((now - _last) / 1000.0);
+        _last = now;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        _renderer->Render(world, _width, _height);
+        if (!_firstFrameDrawn) {
+            _firstFrameDrawn = true;
+            ashgrove_first_frame_drawn();
+        }
+    }
+
+    std::string State() const {
+        auto& world = _runtime->World();
+        nlohmann::json state;
+        state["frames"] = world.Time().FrameCount();
+        state["time"] = world.Time().UnscaledTime();
+        state["paused"] = _paused;
+        state["canvas"] = {{"width", _width}, {"height", _height}, {"pixelRatio", _pixelRatio}};
+        state["savedLevel"] = game::LoadScene::SavedLevel(_runtime->Services().Save());
+        nlohmann::json scenes = nlohmann::json::array();
+        for (const auto& scene : world.Scenes()) scenes.push_back(scene->Name());
+        state["scenes"] = scenes;
+        state["player"] = nullptr;
+        if (auto* player = world.FindFirst<game::PlayerMove>()) {
+            auto p = player->GetTransform().Position();
+            state["player"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}};
+        }
+        // Open panels by object name, with the texts each shows.
+        nlohmann::json panels = nlohmann::json::object();
+        for (auto* panel : world.FindAll<game::PanelBase>()) {
+            panels[panel->Object().Name()] = nlohmann::json::array();
+        }
+        world.ForEachActiveComponent([&](engine::Component& c) {
+            auto* text = dynamic_cast<engine::Text*>(&c);
+            if (!text) return;
+            for (auto* t = &text->GetTransform(); t; t = t->Parent()) {
+                if (!t->Object().GetComponent<game::PanelBase>()) continue;
+                auto it = panels.find(t->Object().Name());
+                if (it != panels.end()) it->push_back(text->text);
+                break;
+            }
+        });
+        state["panels"] = panels;
+        state["gamePanel"] = nullptr;
+        if (auto* gamePanel = world.FindFirst<game::GamePanel>()) {
+            state["gamePanel"] = panels[gamePanel->Object().Name()];
+        }
+        return state.dump();
+    }
+
+  private:
+    engine::Input* TheInput() const { return engine::Input::Of(_runtime->World()); }
+
+    // The canvas's backing store follows its size on the page times the device pixel ratio, so
+    // a phone's screen is drawn pixel for pixel; layout and the pointer work in those pixels.
+    void Resize() {
+        double cssWidth = 0.0, cssHeight = 0.0;
+        emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+        _pixelRatio = emscripten_get_device_pixel_ratio();
+        const int width = std::max(1, static_cast<int>(std::lround(cssWidth * _pixelRatio)));
+        const int height = std::max(1, static_cast<int>(std::lround(cssHeight * _pixelRatio)));
+        if (width != _width || height != _height) {
+            _width = width;
+            _height = height;
+            emscripten_set_canvas_element_size(kCanvas, _width, _height);
+        }
+        if (auto* input = TheInput()) {
+            input->SetScreenSize({static_cast<float>(_width), static_cast<float>(_height)});
+        }
+    }
+
+    engine::Vec2 Pixels(long cssX, long cssY) const {
+        return {static_cast<float>(cssX * _pixelRatio), static_cast<float>(cssY * _pixelRatio)};
+    }
+
+    // Fingers get small pointer ids from 1 up (0 is the mouse), kept while they touch.
+    int FingerId(long identifier) {
+        auto it = _fingers.find(identifier);
+        if (it != _fingers.end()) return it->second;
+        int id = 1;
+        while (std::any_of(_fingers.begin(), _fingers.end(),
+                           [id](const auto& finger) { return finger.second == id; })) {
+            ++id;
+        }
+        _fingers.emplace(identifier, id);
+        return id;
+    }
+
+    bool OnTouch(int type, const EmscriptenTouchEvent& e) {
+        auto* input = TheInput();
+        for (int i = 0; i < e.numTouches; ++i) {
+            const auto& touch = e.touches[i];
+            if (!touch.isChanged) continue;
+            const int id = FingerId(touch.identifier);
+            const auto at = Pixels(touch.targetX, touch.targetY);
+            switch (type) {
+                case EMSCRIPTEN_EVENT_TOUCHSTART:
+                    if (input) input->PointerDown(id, at);
+                    break;
+                case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                    if (input) input->PointerMove(id, at);
+                    break;
+                default:
+                    if (input) input->PointerUp(id, at);
+                    _fingers.erase(touch.identifier);
+                    break;
+            }
+        }
+        if (type == EMSCRIPTEN_EVENT_TOUCHEND && !_fullscreenAsked) {
+            _fullscreenAsked = true;
+            ashgrove_request_fullscreen();
+        }
+        // Handled here: no scrolling, zooming or mouse events made from the touch.
+        return true;
+    }
+
+    bool OnMouse(int type, const EmscriptenMouseEvent& e) {
+        auto* input = TheInput();
+        if (!input) return false;
+        const auto at = Pixels(e.targetX, e.targetY);
+        switch (type) {
+            case EMSCRIPTEN_EVENT_MOUSEDOWN:
+                if (e.button == 0) input->PointerDown(kMouse, at);
+                break;
+            case EMSCRIPTEN_EVENT_MOUSEUP:
+                if (e.button == 0) input->PointerUp(kMouse, at);
+                break;
+            default:
+                input->PointerMove(kMouse, at);
+                break;
+        }
+        return true;
+    }
+
+    bool OnKey(int type, const EmscriptenKeyboardEvent& e) {
+        auto key = KeyOf(e);
+        auto* input = TheInput();
+        if (!key || !input) return false;
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+            if (!e.repeat) input->KeyDown(*key);
+        } else {
+            input->KeyUp(*key);
+        }
+        return true;
+    }
+
+    void SetPaused(bool paused) {
+        if (paused == _paused) return;
+        _paused = paused;
+        _runtime->World().SetAppPaused(paused);
+        _last = emscripten_get_now();
+    }
+
+    void Listen() {
+        auto touch = [](int type, const EmscriptenTouchEvent* e, void* page) -> EM_BOOL {
+            return static_cast<Page*>(page)->OnTouch(type, *e);
+        };
+        emscripten_set_touchstart_callback(kCanvas, this, true, touch);
+        emscripten_set_touchmove_callback(kCanvas, this, true, touch);
+        emscripten_set_touchend_callback(kCanvas, this, true, touch);
+        emscripten_set_touchcancel_callback(kCanvas, this, true, touch);
+
+        auto mouse = [](int type, const EmscriptenMouseEvent* e, void* page) -> EM_BOOL {
+            return static_cast<Page*>(page)->OnMouse(type, *e);
+        };
+        emscripten_set_mousedown_callback(kCanvas, this, true, mouse);
+        // A drag that leaves the canvas still moves and lets go.
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, mouse);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, mouse);
+
+        auto key = [](int type, const EmscriptenKeyboardEvent* e, void* page) -> EM_BOOL {
+            return static_cast<Page*>(page)->OnKey(type, *e);
+        };
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, key);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, key);
+
+        auto visibility = [](int, const EmscriptenVisibilityChangeEvent* e, void* page) -> EM_BOOL {
+            static_cast<Page*>(page)->SetPaused(e->hidden);
+            return false;
+        };
+        emscripten_set_visibilitychange_callback(this, true, visibility);
+    }
+
+    std::unique_ptr<ashgrove::Runtime> _runtime;
+    std::unique_ptr<engine::render::Renderer> _renderer;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _context = 0;
+    std::map<long, int> _fingers;
+    int _width = 0, _height = 0;
+    double _pixelRatio = 1.0;
+    double _last = 0.0;
+    bool _paused = false;
+    bool _firstFrameDrawn = false;
+    bool _fullscreenAsked = false;
+};
+
+// The page lives as long as the tab; the main loop and the exported calls reach it here.
+std::unique_ptr<Page> thePage;
+std::string theState;
+
+}  // namespace
+
+extern "C" {
+
+// The page's state as JSON for tests and the console: window.ashgrove.state().
+EMSCRIPTEN_KEEPALIVE const char* ashgrove_state() {
+    theState = thePage ? thePage->State() : std::string("null");
+    return theState.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    ashgrove::RuntimeSettings settings;
+    settings.contentDir = kContentDir;
+    std::string error;
+    auto runtime = ashgrove::Runtime::Create(settings, error);
+    if (!runtime) {
+        std::fprintf(stderr, "ashgrove: the content could not be loaded: %s\n", error.c_str());
+        return 1;
+    }
+    thePage = std::make_unique<Page>(std::move(runtime));
+    if (!thePage->Start(error)) {
+        std::fprintf(stderr, "ashgrove: %s\n", error.c_str());
+        return 1;
+    }
+    emscripten_set_main_loop([] { thePage->Tick(); }, 0, false);
+    return 0;
+}

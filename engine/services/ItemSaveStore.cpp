@@ -1,0 +1,150 @@
+#include "engine/services/ItemSaveStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/services/SaveValue.h"
+
+namespace engine {
+
+std::string ItemSaveStore::Format(const std::vector<SaveEntry>& entries) {
+    nlohmann::ordered_json values = nlohmann::ordered_json::object();
+    for (const auto& entry : entries) {
+        values[entry.key] = {{"type", SaveTypeName(entry.type)}, {"value", entry.value}};
+    }
+    return nlohmann::ordered_json{{"version", 1}, {"values", values}}.dump();
+}
+
+std::optional<std::vector<SaveEntry>> ItemSaveStore::Parse(const std::string& text,
+                                                           std::string& reason) {
+    auto root = nlohmann::json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        reason = "not JSON";
+        return std::nullopt;
+    }
+    auto version = root.find("version");
+    if (version == root.end() || !version->is_number_integer() || *version != 1) {
+        reason = "no \"version\": 1";
+        return std::nullopt;
+    }
+    auto values = root.find("values");
+    if (values == root.end() || !values->is_object()) {
+        reason = "no \"values\" object";
+        return std::nullopt;
+    }
+    std::vector<SaveEntry> entries;
+    for (const auto& [key, entry] : values->items()) {
+        const auto type = entry.is_object() ? entry.find("type") : entry.end();
+        const auto value = entry.is_object() ? entry.find("value") : entry.end();
+        if (type == entry.end() || !type->is_string() || value == entry.end() ||
+            !value->is_string()) {
+            reason = "key \"" + key + "\" lacks a \"type\" or \"value\" text";
+            return std::nullopt;
+        }
+        auto parsed = ParseSaveType(type->get<std::string>());
+        const auto& valueText = value->get_ref<const std::string&>();
+        if (!parsed || !IsValidSaveValue(*parsed, valueText)) {
+            reason = "key \"" + key + "\" has no valid " + type->get<std::string>() + " value";
+            return std::nullopt;
+        }
+        entries.push_back({key, *parsed, valueText});
+    }
+    return entries;
+}
+
+ItemSaveStore::ItemSaveStore(std::unique_ptr<TextItemStorage> storage)
+    : _storage(std::move(storage)) {
+    auto text = _storage->Read(kItemName);
+    if (!text) return;
+    std::string reason;
+    auto entries = Parse(*text, reason);
+    if (!entries) {
+        _movedAside = _storage->Write(kUnreadableName, *text);
+        Log::Warning(std::string("Save ") + kItemName + " is unreadable (" + reason +
+                     "); starting from defaults" +
+                     (_movedAside ? std::string(", the old item kept as ") + kUnreadableName
+                                  : std::string()));
+        return;
+    }
+    _itemExists = true;
+    for (const auto& entry : *entries) {
+        switch (entry.type) {
+            case SaveType::Int:
+                _values.SetInt(entry.key, *ParseSaveInt(entry.value));
+                break;
+            case SaveType::Float:
+                _values.SetFloat(entry.key, *ParseSaveFloat(entry.value));
+                break;
+            case SaveType::Bool:
+                _values.SetBool(entry.key, *ParseSaveBool(entry.value));
+                break;
+            case SaveType::Record:
+                _values.SetRecord(entry.key, entry.value);
+                break;
+        }
+    }
+}
+
+void ItemSaveStore::SetInt(std::string_view key, std::int32_t value) {
+    _values.SetInt(key, value);
+    Changed();
+}
+void ItemSaveStore::SetFloat(std::string_view key, float value) {
+    _values.SetFloat(key, value);
+    Changed();
+}
+void ItemSaveStore::SetBool(std::string_view key, bool value) {
+    _values.SetBool(key, value);
+    Changed();
+}
+void ItemSaveStore::SetRecord(std::string_view key, const std::string& json) {
+    _values.SetRecord(key, json);
+    Changed();
+}
+
+std::int32_t ItemSaveStore::GetInt(std::string_view key, std::int32_t fallback) const {
+    return _values.GetInt(key, fallback);
+}
+float ItemSaveStore::GetFloat(std::string_view key, float fallback) const {
+    return _values.GetFloat(key, fallback);
+}
+bool ItemSaveStore::GetBool(std::string_view key, bool fallback) const {
+    return _values.GetBool(key, fallback);
+}
+std::optional<std::string> ItemSaveStore::GetRecord(std::string_view key) const {
+    return _values.GetRecord(key);
+}
+
+void ItemSaveStore::Changed() {
+    if (_values.TransactionDepth() > 0) {
+        _pending = true;
+        return;
+    }
+    Flush();
+}
+
+void ItemSaveStore::CommitTransaction() {
+    _values.CommitTransaction();
+    if (_values.TransactionDepth() == 0 && _pending) {
+        _pending = false;
+        Flush();
+    }
+}
+
+void ItemSaveStore::Flush() {
+    _itemExists = true;
+    if (_storage->Write(kItemName, Format(_values.Entries()))) {
+        _unwritten = false;
+        return;
+    }
+    // The next change rewrites the whole item, so whatever was refused now goes with it.
+    _unwritten = true;
+    if (!_writeFailureLogged) {
+        _writeFailureLogged = true;
+        Log::Warning(std::string("Save ") + kItemName +
+                     " could not be written (storage full or switched off); the game keeps "
+                     "playing from memory");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/services/WebApis.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+
+// Storage may be switched off (private modes) or full: every call answers rather than throws.
+EM_JS(char*, ashgrove_storage_read, (const char* name), {
+    try {
+        const text = window.localStorage.getItem(UTF8ToString(name));
+        if (text == = null) return 0;
+        const size = lengthBytesUTF8(text) + 1;
+        const out = _malloc(size);
+        stringToUTF8(text, out, size);
+        return out;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(int, ashgrove_storage_write, (const char* name, const char* text), {
+    try {
+        window.localStorage.setItem(UTF8ToString(name), UTF8ToString(text));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(int, ashgrove_event_append, (const char* name, const char* line, int kept), {
+    const text = UTF8ToString(line);
+    console.log("ashgrove event " + text);
+    try {
+        const key = UTF8ToString(name);
+        const lines = (window.localStorage.getItem(key) || "").split("\n").filter(l = > l);
+        lines.push(text);
+        window.localStorage.setItem(key, lines.slice(-kept).join("\n") + "\n");
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(void, ashgrove_vibrate, (int milliseconds), {
+    if (navigator.vibrate) navigator.vibrate(milliseconds);
+});
+
+}  // namespace
+
+std::optional<std::string> LocalStorage::Read(const std::string& name) const {
+    char* text = ashgrove_storage_read(name.c_str());
+    if (!text) return std::nullopt;
+    std::string out(text);
+    std::free(text);
+    return out;
+}
+
+bool LocalStorage::Write(const std::string& name, const std::string& text) {
+    return ashgrove_storage_write(name.c_str(), text.c_str()) != 0;
+}
+
+LocalStorageEventLog::LocalStorageEventLog() : EventLog(kItemName) {}
+
+bool LocalStorageEventLog::Append(const std::string& line) {
+    return ashgrove_event_append(kItemName, line.c_str(), kKeptLines) != 0;
+}
+
+void VibrationRumble::Pulse(float low, float high, int milliseconds) {
+    if (low > 0.0f || high > 0.0f) ashgrove_vibrate(milliseconds);
+}
+
+}  // namespace engine
