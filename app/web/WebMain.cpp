@@ -43,11 +43,14 @@ EM_JS(void, ashgrove_request_fullscreen, (), {
     const root = document.documentElement;
     if (!document.fullscreenEnabled || document.fullscreenElement || !root.requestFullscreen)
         return;
+    const ignore = function(){};
     root.requestFullscreen({navigationUI : "hide"})
-        .then(() = > screen.orientation && screen.orientation.lock
-                       ? screen.orientation.lock("portrait").catch(() = > {})
-                       : undefined)
-        .catch(() = > {});
+        .then(function() {
+            if (screen.orientation && screen.orientation.lock) {
+                screen.orientation.lock("portrait").catch(ignore);
+            }
+        })
+        .catch(ignore);
 });
 
 std::optional<engine::Key> KeyOf(const EmscriptenKeyboardEvent& e) {
@@ -149,7 +152,9 @@ class Page {
         state["panels"] = panels;
         state["gamePanel"] = nullptr;
         if (auto* gamePanel = world.FindFirst<game::GamePanel>()) {
-            state["gamePanel"] = panels[gamePanel->Object().Name()];
+            state["gamePanel"] = {
+                {"level", gamePanel->levelText ? gamePanel->levelText->text : std::string()},
+                {"money", gamePanel->moneyText ? gamePanel->moneyText->text : std::string()}};
         }
         return state.dump();
     }

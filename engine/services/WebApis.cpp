@@ -8,11 +8,13 @@ namespace engine {
 
 namespace {
 
+// EM_JS bodies go through the preprocessor and clang-format, which split "===" and "=>": the
+// scripts here use "==" and plain functions.
 // Storage may be switched off (private modes) or full: every call answers rather than throws.
 EM_JS(char*, ashgrove_storage_read, (const char* name), {
     try {
         const text = window.localStorage.getItem(UTF8ToString(name));
-        if (text == = null) return 0;
+        if (text == null) return 0;
         const size = lengthBytesUTF8(text) + 1;
         const out = _malloc(size);
         stringToUTF8(text, out, size);
@@ -36,7 +38,8 @@ EM_JS(int, ashgrove_event_append, (const char* name, const char* line, int kept)
     console.log("ashgrove event " + text);
     try {
         const key = UTF8ToString(name);
-        const lines = (window.localStorage.getItem(key) || "").split("\n").filter(l = > l);
+        const lines =
+            (window.localStorage.getItem(key) || "").split("\n").filter(function(l) { return l; });
         lines.push(text);
         window.localStorage.setItem(key, lines.slice(-kept).join("\n") + "\n");
         return 1;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "MemoryItems.h"
 #include "TempDir.h"
 #include "engine/services/MemorySaveStore.h"
 #include "engine/services/SaveValue.h"
@@ -116,7 +117,9 @@ TEST_P(SaveStoreContract, TransactionScopesNest) {
 INSTANTIATE_TEST_SUITE_P(
     Backends, SaveStoreContract,
     testing::Values(Backend{"Memory", [] { return std::make_unique<engine::MemorySaveStore>(); }},
-                    Backend{"Sqlite", [] { return std::make_unique<TempSqliteStore>(); }}),
+                    Backend{"Sqlite", [] { return std::make_unique<TempSqliteStore>(); }},
+                    Backend{"Item",
+                            [] { return OpenItemStore(std::make_shared<MemoryItemsState>()); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemorySaveStore, CountsOneCommitPerWriteOrOutermostScope) {

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "MemoryItems.h"
+#include "engine/core/Log.h"
+#include "engine/services/ItemSaveStore.h"
+
+namespace {
+
+using engine::ItemSaveStore;
+
+class ItemSaveStoreTest : public testing::Test {
+  protected:
+    std::shared_ptr<MemoryItemsState> items = std::make_shared<MemoryItemsState>();
+    std::string Item() const { return items->items.at(ItemSaveStore::kItemName); }
+};
+
+TEST_F(ItemSaveStoreTest, AReopenedStoreReadsEveryValueWithItsType) {
+    {
+        auto store = OpenItemStore(items);
+        store->SetInt("KEY_LEVEL", 4);
+        store->SetFloat("CHARACTER_SPEED", 5.3f);
+        store->SetBool("Key_Zombie", true);
+        store->SetRecord("Main", R"({"DefenseDataList":[{"IsUnlock":true}]})");
+    }
+    auto store = OpenItemStore(items);
+    EXPECT_TRUE(store->FileExists());
+    EXPECT_EQ(store->GetInt("KEY_LEVEL"), 4);
+    EXPECT_EQ(store->GetFloat("CHARACTER_SPEED"), 5.3f);
+    EXPECT_EQ(store->GetInt("CHARACTER_SPEED", -1), -1);
+    EXPECT_TRUE(store->GetBool("Key_Zombie"));
+    EXPECT_EQ(store->GetRecord("Main"), R"({"DefenseDataList":[{"IsUnlock":true}]})");
+    EXPECT_EQ(store->Entries().size(), 4u);
+}
+
+TEST_F(ItemSaveStoreTest, WritesLandAtTheChangeAndTransactionsLandWhole) {
+    auto store = OpenItemStore(items);
+    store->SetInt("KEY_LEVEL", 3);
+    EXPECT_EQ(items->writes, 1);
+    EXPECT_EQ(OpenItemStore(items)->GetInt("KEY_LEVEL"), 3);
+    {
+        engine::SaveTransaction outer(*store);
+        store->SetInt("PEOPLE_COUNT_KEY 1", 5);
+        {
+            engine::SaveTransaction inner(*store);
+            store->SetInt("HOUSE_LEVEL_KEY 1", 2);
+        }
+        store->SetInt("KEY_LEVEL", 4);
+        // Nothing of the filling has reached the storage yet: a closed tab keeps the old save.
+        EXPECT_EQ(items->writes, 1);
+        auto before = OpenItemStore(items);
+        EXPECT_FALSE(before->HasKey("PEOPLE_COUNT_KEY 1"));
+        EXPECT_EQ(before->GetInt("KEY_LEVEL"), 3);
+    }
+    EXPECT_EQ(items->writes, 2);
+    auto after = OpenItemStore(items);
+    EXPECT_EQ(after->GetInt("PEOPLE_COUNT_KEY 1"), 5);
+    EXPECT_EQ(after->GetInt("HOUSE_LEVEL_KEY 1"), 2);
+    EXPECT_EQ(after->GetInt("KEY_LEVEL"), 4);
+    { engine::SaveTransaction nothing(*store); }
+    EXPECT_EQ(items->writes, 2);
+}
+
+TEST_F(ItemSaveStoreTest, AnUnreadableItemIsMovedAsideAndPlayStartsFromDefaults) {
+    const char* broken[] = {
+        "{not json",
+        "[1, 2]",
+        R"({"values": {}})",
+        R"({"version": 2, "values": {}})",
+        R"({"version": 1})",
+        R"({"version": 1, "values": {"KEY_LEVEL": 3}})",
+        R"({"version": 1, "values": {"KEY_LEVEL": {"type": "int"}}})",
+        R"({"version": 1, "values": {"KEY_LEVEL": {"type": "short", "value": "3"}}})",
+        R"({"version": 1, "values": {"KEY_LEVEL": {"type": "int", "value": "three"}}})",
+        R"({"version": 1, "values": {"Main": {"type": "record", "value": "{oops"}}})",
+    };
+    for (const char* text : broken) {
+        SCOPED_TRACE(text);
+        items = std::make_shared<MemoryItemsState>();
+        items->items[ItemSaveStore::kItemName] = text;
+        engine::LogCapture log;
+        auto store = OpenItemStore(items);
+        EXPECT_FALSE(store->FileExists());
+        EXPECT_TRUE(store->Entries().empty());
+        EXPECT_TRUE(store->MovedAside());
+        EXPECT_EQ(items->items.at(ItemSaveStore::kUnreadableName), text);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find("unreadable"), std::string::npos);
+
+        store->SetInt("KEY_LEVEL", 2);
+        EXPECT_EQ(OpenItemStore(items)->GetInt("KEY_LEVEL"), 2);
+    }
+}
+
+TEST_F(ItemSaveStoreTest, ARefusingStorageLeavesPlayInMemoryAndTheNextWriteCarriesAll) {
+    auto store = OpenItemStore(items);
+    store->SetInt("KEY_LEVEL", 2);
+    items->refuse = true;
+    engine::LogCapture log;
+    store->SetInt("KEY_LEVEL", 3);
+    store->SetBool("Key_People", true);
+    EXPECT_EQ(store->GetInt("KEY_LEVEL"), 3);
+    EXPECT_FALSE(store->AllWritten());
+    EXPECT_EQ(log.Count("could not be written"), 1);
+
+    items->refuse = false;
+    store->SetFloat("FIRE_RATE_KEY", 0.5f);
+    EXPECT_TRUE(store->AllWritten());
+    auto reopened = OpenItemStore(items);
+    EXPECT_EQ(reopened->GetInt("KEY_LEVEL"), 3);
+    EXPECT_TRUE(reopened->GetBool("Key_People"));
+    EXPECT_EQ(reopened->GetFloat("FIRE_RATE_KEY"), 0.5f);
+}
+
+TEST_F(ItemSaveStoreTest, TheItemIsReadableJsonForThePageAndItsTests) {
+    auto store = OpenItemStore(items);
+    store->SetInt("KEY_LEVEL", 3);
+    auto item = nlohmann::json::parse(Item());
+    EXPECT_EQ(item["version"], 1);
+    EXPECT_EQ(item["values"]["KEY_LEVEL"]["type"], "int");
+    EXPECT_EQ(item["values"]["KEY_LEVEL"]["value"], "3");
+}
+
+}  // namespace

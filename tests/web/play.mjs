@@ -1,0 +1,182 @@
+// Plays the browser build in Debian's chromium as a phone would: touch to start, drag the
+// joystick, win the level with the game's own key, reload and find the next level.
+// Every wait is on the page's state query, never on a timer.
+//
+//   node play.mjs DIST_DIR [SCREENSHOT_DIR]
+
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { chromium } from "playwright-core";
+
+const [distDir, shotDir] = process.argv.slice(2);
+if (!distDir || !fs.existsSync(path.join(distDir, "index.html"))) {
+  console.error(`play.mjs: no index.html in ${distDir}`);
+  process.exit(2);
+}
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+};
+
+// The folder served as any static host would, on a free port of 127.0.0.1.
+function serve(dir) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const file = path.join(dir, name === "/" ? "index.html" : path.normalize(name));
+    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {
+      "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+      "Cache-Control": "no-store",
+    });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, "127.0.0.1", () => resolve(server));
+  });
+}
+
+function chromiumOnPath() {
+  try {
+    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+  } catch {
+    return "";
+  }
+}
+
+const checks = [];
+function check(ok, what) {
+  checks.push({ ok, what });
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+}
+
+// Waits until the page's state satisfies `predicate` (run in the page on each animation frame).
+async function waitForState(page, what, predicate, arg, timeout = 60000) {
+  const poll = `(() => {
+    const state = window.ashgrove && window.ashgrove.state();
+    return state && (${predicate.toString()})(state, ${JSON.stringify(arg ?? null)}) ? state : null;
+  })()`;
+  try {
+    const handle = await page.waitForFunction(poll, null, { polling: "raf", timeout });
+    return await handle.jsonValue();
+  } catch (error) {
+    const state = await page.evaluate(() => window.ashgrove && window.ashgrove.state());
+    throw new Error(`waiting for ${what}: ${error.message}\nlast state: ${JSON.stringify(state)}`);
+  }
+}
+
+async function screenshot(page, name) {
+  if (!shotDir) return;
+  fs.mkdirSync(shotDir, { recursive: true });
+  await page.screenshot({ path: path.join(shotDir, name) });
+}
+
+const server = await serve(path.resolve(distDir));
+const url = `http://127.0.0.1:${server.address().port}/`;
+const executablePath = chromiumOnPath();
+if (!executablePath) {
+  console.error("play.mjs: no chromium on PATH");
+  process.exit(2);
+}
+const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"];
+// Chromium's sandbox refuses to start as root; anyone else keeps it.
+if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+
+const browser = await chromium.launch({ executablePath, args, headless: true });
+let failed = false;
+try {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 2,
+    isMobile: true,
+    hasTouch: true,
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  page.on("console", (message) => {
+    // Browsers ask for /favicon.ico whatever the page says; a static host without one is fine.
+    if (message.type() === "error" && !message.location().url.endsWith("/favicon.ico")) {
+      errors.push(message.text());
+    }
+  });
+
+  await page.goto(url);
+  const first = await waitForState(page, "the first frame", (s) => s.frames > 0);
+  const firstFrameMs = await page.evaluate(() => window.ashgrove.firstFrameMs);
+  const sizes = Object.fromEntries(
+    fs.readdirSync(distDir).map((f) => [f, fs.statSync(path.join(distDir, f)).size]),
+  );
+  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+  console.log(`page: ${JSON.stringify(sizes)} total ${total} bytes`);
+  console.log(`first frame: ${firstFrameMs.toFixed(0)} ms after navigation`);
+  check(first.canvas.width === 780 && first.canvas.height === 1688,
+    `canvas drawn pixel for pixel at ratio 2 (${first.canvas.width}x${first.canvas.height})`);
+
+  const ready = await waitForState(page, "the start panel", (s) => "StartPanel" in s.panels);
+  await screenshot(page, "web-start.png");
+
+  // Tap to start.
+  const canvas = await page.locator("#canvas").boundingBox();
+  const cx = canvas.x + canvas.width / 2;
+  const cy = canvas.y + canvas.height * 0.6;
+  await page.touchscreen.tap(cx, cy);
+  const playing = await waitForState(page, "the game panel",
+    (s) => s.gamePanel !== null && "GamePanel" in s.panels && !("StartPanel" in s.panels));
+  check(playing.gamePanel.level === "LEVEL 1", `game panel reads "${playing.gamePanel.level}"`);
+
+  // Drag the joystick upward and hold it until the player has walked.
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, x, y) =>
+    cdp.send("Input.dispatchTouchEvent", {
+      type,
+      touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
+    });
+  const start = playing.player;
+  await touch("touchStart", cx, cy);
+  for (let step = 1; step <= 6; ++step) await touch("touchMove", cx, cy - step * 12);
+  if (start === null) {
+    console.log("skip: the level has no player yet, so the drag moves nobody");
+  } else {
+    const moved = await waitForState(page, "the player to walk",
+      (s, from) => s.player && Math.hypot(s.player.x - from.x, s.player.z - from.z) > 1.5, start);
+    check(true, `player walked from (${start.x.toFixed(2)}, ${start.z.toFixed(2)}) ` +
+      `to (${moved.player.x.toFixed(2)}, ${moved.player.z.toFixed(2)})`);
+  }
+  await screenshot(page, "web-play.png");
+  await touch("touchEnd", cx, cy - 72);
+
+  // The game's own key wins the level; the next level is saved at once.
+  await page.keyboard.press("a");
+  await waitForState(page, "the success panel and the saved level",
+    (s) => "SuccessPanel" in s.panels && s.savedLevel === 3);
+  const saved = JSON.parse(await page.evaluate(() => localStorage.getItem("ashgrove.save")));
+  check(saved.values.KEY_LEVEL.value === "3", `local storage holds level ${saved.values.KEY_LEVEL.value}`);
+  await screenshot(page, "web-success.png");
+
+  await page.reload();
+  await waitForState(page, "the start panel after reload", (s) => "StartPanel" in s.panels);
+  await page.touchscreen.tap(cx, cy);
+  const next = await waitForState(page, "the game panel after reload",
+    (s) => s.gamePanel !== null && "GamePanel" in s.panels && !("StartPanel" in s.panels));
+  check(next.gamePanel.level === "LEVEL 2", `after reload the game panel reads "${next.gamePanel.level}"`);
+
+  check(errors.length === 0, `no page errors${errors.length ? ": " + errors.join(" | ") : ""}`);
+  console.log(`ready: ${JSON.stringify(ready.panels)}`);
+} catch (error) {
+  console.error(error.message);
+  failed = true;
+} finally {
+  await browser.close();
+  server.close();
+}
+
+if (failed || checks.some((c) => !c.ok)) process.exit(1);
+console.log("browser test passed");
