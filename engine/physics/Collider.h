@@ -32,7 +32,9 @@ class Collider : public Component {
     // A trigger reports contacts and blocks nothing; a solid blocks bodies.
     bool trigger = false;
 
-    // The nearest active body on this object or an ancestor, if any.
+    // The nearest active body on this object or an ancestor, if any; looked up when this
+    // collider or a body above it is activated or deactivated (not when objects are moved to
+    // other parents).
     PhysicsBody* AttachedBody() const { return _body; }
     // Stable for the collider's life; orders contacts and query results.
     std::uint32_t Id() const { return _id; }

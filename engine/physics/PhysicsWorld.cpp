@@ -40,8 +40,9 @@ void WorldPose(const Transform& t, Vec3& position, Quat& rotation, Vec3& scale) 
     }
 }
 
+// Infinities and NaNs turn a product with zero into NaN.
 bool Finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    return v.x * 0.0f + v.y * 0.0f + v.z * 0.0f == 0.0f;
 }
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {

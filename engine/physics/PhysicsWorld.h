@@ -17,10 +17,10 @@
 // OnDeactivate instead; its body's object, if it stays active, hears it). Inside the callbacks of
 // a step such ends join the queue and follow the callback that caused them.
 //
-// Solids. A moving (not kinematic) body with a solid collider sweeps against static solid boxes
-// and the level bounds, so it slides along them and never passes through at any speed; it is
-// pushed out of other solids, half-way when the other can be pushed too. Kinematic bodies and
-// triggers are never pushed; triggers block nothing.
+// Solids. A moving (not kinematic) body sweeps its first solid collider, as its upright bounds,
+// against static solid boxes and the level bounds, so it slides along them and never passes
+// through at any speed; it is pushed out of other solids, half-way when the other can be pushed
+// too. Kinematic bodies and triggers are never pushed; triggers block nothing.
 
 #include <cstdint>
 #include <vector>
