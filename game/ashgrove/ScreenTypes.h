@@ -1,6 +1,5 @@
 #pragma once
-// Registers the booster panel, the tutorial focus and the arrow for scene files, and gives the
-// game panel's wave bar the spawner's wave size.
+// Registers the booster panel, the tutorial focus and the arrow for scene files.
 
 namespace game {
 
