@@ -132,6 +132,35 @@ try {
     (s) => s.gamePanel !== null && "GamePanel" in s.panels && !("StartPanel" in s.panels));
   check(playing.gamePanel.level === "LEVEL 1", `game panel reads "${playing.gamePanel.level}"`);
 
+  // A hidden tab pauses the game and runs no frames; back in view it plays on from where it
+  // stood, without playing the time it was away.
+  const hide = (hidden) =>
+    page.evaluate((hidden) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+      Object.defineProperty(document, "visibilityState", {
+        configurable: true,
+        get: () => (hidden ? "hidden" : "visible"),
+      });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+  const animationFrames = (count) =>
+    page.evaluate((count) => new Promise((resolve) => {
+      const started = performance.now();
+      const step = () => (--count > 0 ? requestAnimationFrame(step) : resolve(performance.now() - started));
+      requestAnimationFrame(step);
+    }), count);
+  await hide(true);
+  const paused = await waitForState(page, "the app pause", (s) => s.paused);
+  const awayMs = await animationFrames(30);
+  const away = await page.evaluate(() => window.ashgrove.state());
+  check(away.frames === paused.frames, `no frames while hidden (${paused.frames} then ${away.frames})`);
+  await hide(false);
+  const resumed = await waitForState(page, "the resume",
+    (s, frames) => !s.paused && s.frames >= frames + 2, paused.frames);
+  check(resumed.time - paused.time < awayMs / 1000 / 2,
+    `back in view after ${awayMs.toFixed(0)} ms the game moved on ` +
+    `${((resumed.time - paused.time) * 1000).toFixed(0)} ms in ${resumed.frames - paused.frames} frames`);
+
   // Drag the joystick upward and hold it until the player has walked.
   const cdp = await context.newCDPSession(page);
   const touch = (type, x, y) =>
