@@ -53,6 +53,13 @@ EM_JS(void, ashgrove_request_fullscreen, (), {
         .catch(ignore);
 });
 
+// Where the canvas sits in the page's viewport, in CSS pixels.
+EM_JS(void, ashgrove_canvas_origin, (double* x, double* y), {
+    const rect = document.getElementById("canvas").getBoundingClientRect();
+    HEAPF64[x >> 3] = rect.left;
+    HEAPF64[y >> 3] = rect.top;
+});
+
 std::optional<engine::Key> KeyOf(const EmscriptenKeyboardEvent& e) {
     static const std::map<std::string, engine::Key, std::less<>> keys = {
         {"KeyA", engine::Key::A},           {"ArrowLeft", engine::Key::Left},
@@ -178,9 +185,10 @@ class Page {
         if (auto* input = TheInput()) {
             input->SetScreenSize({static_cast<float>(_width), static_cast<float>(_height)});
         }
+        ashgrove_canvas_origin(&_originX, &_originY);
     }
 
-    engine::Vec2 Pixels(long cssX, long cssY) const {
+    engine::Vec2 Pixels(double cssX, double cssY) const {
         return {static_cast<float>(cssX * _pixelRatio), static_cast<float>(cssY * _pixelRatio)};
     }
 
@@ -228,7 +236,9 @@ class Page {
     bool OnMouse(int type, const EmscriptenMouseEvent& e) {
         auto* input = TheInput();
         if (!input) return false;
-        const auto at = Pixels(e.targetX, e.targetY);
+        // Moves and releases are heard on the whole document, so positions are taken from the
+        // viewport rather than from the element that heard them.
+        const auto at = Pixels(e.clientX - _originX, e.clientY - _originY);
         switch (type) {
             case EMSCRIPTEN_EVENT_MOUSEDOWN:
                 if (e.button == 0) input->PointerDown(kMouse, at);
@@ -298,6 +308,7 @@ class Page {
     std::map<long, int> _fingers;
     int _width = 0, _height = 0;
     double _pixelRatio = 1.0;
+    double _originX = 0.0, _originY = 0.0;
     double _last = 0.0;
     bool _paused = false;
     bool _firstFrameDrawn = false;

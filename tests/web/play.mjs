@@ -197,6 +197,26 @@ try {
     (s) => s.gamePanel !== null && "GamePanel" in s.panels && !("StartPanel" in s.panels));
   check(next.gamePanel.level === "LEVEL 2", `after reload the game panel reads "${next.gamePanel.level}"`);
 
+  // A computer's browser: a wide window shows a portrait column in its middle, and the mouse
+  // works in the canvas's own pixels (the restart button in the top right corner restarts).
+  const desk = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const deskPage = await desk.newPage();
+  deskPage.on("pageerror", (error) => errors.push(error.message));
+  await deskPage.goto(url);
+  await waitForState(deskPage, "the start panel on a computer", (s) => "StartPanel" in s.panels);
+  const column = await deskPage.locator("#canvas").boundingBox();
+  check(column.x > 0 && Math.abs(column.width / column.height - 9 / 16) < 0.01,
+    `a portrait column ${column.width.toFixed(0)}x${column.height.toFixed(0)} at x ${column.x.toFixed(0)}`);
+  await deskPage.mouse.click(column.x + column.width / 2, column.y + column.height * 0.6);
+  const deskPlaying = await waitForState(deskPage, "the game panel after a click",
+    (s) => "GamePanel" in s.panels && !("StartPanel" in s.panels));
+  await screenshot(deskPage, "web-computer.png");
+  await deskPage.mouse.click(column.x + column.width * 0.85, column.y + column.height * 0.05);
+  await waitForState(deskPage, "the restart button to restart the level",
+    (s, frames) => "StartPanel" in s.panels && s.frames > frames, deskPlaying.frames);
+  check(true, "the mouse pressed the restart button");
+  await desk.close();
+
   check(errors.length === 0, `no page errors${errors.length ? ": " + errors.join(" | ") : ""}`);
   console.log(`ready: ${JSON.stringify(ready.panels)}`);
 } catch (error) {
