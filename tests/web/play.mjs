@@ -120,7 +120,7 @@ try {
   check(first.canvas.width === 780 && first.canvas.height === 1688,
     `canvas drawn pixel for pixel at ratio 2 (${first.canvas.width}x${first.canvas.height})`);
 
-  const ready = await waitForState(page, "the start panel", (s) => "StartPanel" in s.panels);
+  await waitForState(page, "the start panel", (s) => "StartPanel" in s.panels);
   await screenshot(page, "web-start.png");
 
   // Tap to start.
@@ -188,6 +188,12 @@ try {
     (s) => "SuccessPanel" in s.panels && s.savedLevel === 3);
   const saved = JSON.parse(await page.evaluate(() => localStorage.getItem("ashgrove.save")));
   check(saved.values.KEY_LEVEL.value === "3", `local storage holds level ${saved.values.KEY_LEVEL.value}`);
+  const events = (await page.evaluate(() => localStorage.getItem("ashgrove.events")))
+    .split("\n").filter((line) => line).map((line) => JSON.parse(line));
+  const progression = events.filter((e) => e.event === "progression")
+    .map((e) => `${e.status} ${e.level}`);
+  check(progression.join(", ") === "Start 1, Complete 1",
+    `the event log in local storage reads: ${progression.join(", ")}`);
   await screenshot(page, "web-success.png");
 
   await page.reload();
@@ -218,7 +224,6 @@ try {
   await desk.close();
 
   check(errors.length === 0, `no page errors${errors.length ? ": " + errors.join(" | ") : ""}`);
-  console.log(`ready: ${JSON.stringify(ready.panels)}`);
 } catch (error) {
   console.error(error.message);
   failed = true;
