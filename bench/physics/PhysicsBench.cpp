@@ -93,8 +93,11 @@ class Counter : public engine::Component {
     void OnTriggerEnd(engine::Collider&) override { ++ends; }
 };
 
-void TriggerStepOurs(benchmark::State& state) {
+// With capsules, the zombies stand 2 m tall as in the game and bullets fly at chest height.
+void TriggerStep(benchmark::State& state, bool capsules) {
     Scenario s;
+    if (capsules)
+        for (int i = kZombies; i < kZombies + kBullets; ++i) s.position[i].y = 1.0f;
     engine::World world;
     auto& physics = world.AddSystem<engine::PhysicsWorld>(world);
     auto& scene = world.CreateScene("bench");
@@ -110,6 +113,11 @@ void TriggerStepOurs(benchmark::State& state) {
         auto& c = o.AddComponent<engine::Collider>();
         c.radius = zombie ? kZombieRadius : kBulletRadius;
         c.trigger = true;
+        if (capsules && zombie) {
+            c.shape = engine::ColliderShape::Capsule;
+            c.centre = engine::Vec3(0.0f, 1.0f, 0.0f);
+            c.height = 2.0f;
+        }
         o.AddComponent<Counter>();
         transforms.push_back(&o.GetTransform());
         colliders.push_back(&c);
@@ -140,6 +148,7 @@ void TriggerStepOurs(benchmark::State& state) {
     state.counters["begins"] = static_cast<double>(Counter::begins / 2) / n;
     state.counters["ends"] = static_cast<double>(Counter::ends / 2) / n;
     state.counters["allocs"] = static_cast<double>(allocations) / n;
+    if (capsules) return;
     g_oursBegins = Counter::begins / 2;
     g_oursEnds = Counter::ends / 2;
 
@@ -155,6 +164,13 @@ void TriggerStepOurs(benchmark::State& state) {
         }
     }
     std::sort(g_oursPairs.begin(), g_oursPairs.end());
+}
+
+void TriggerStepOurs(benchmark::State& state) {
+    TriggerStep(state, false);
+}
+void TriggerStepOursCapsules(benchmark::State& state) {
+    TriggerStep(state, true);
 }
 
 void TriggerStepBullet(benchmark::State& state) {
@@ -280,6 +296,10 @@ BENCHMARK(TriggerStepOurs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(TriggerStepBullet)
     ->Name("TriggerStep/Bullet")
+    ->Iterations(kSteps)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TriggerStepOursCapsules)
+    ->Name("TriggerStep/OursCapsules")
     ->Iterations(kSteps)
     ->Unit(benchmark::kMillisecond);
 

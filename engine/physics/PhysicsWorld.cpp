@@ -229,7 +229,7 @@ void PhysicsWorld::Gather() {
         Collider* c = _colliders[i];
         if (!c) continue;
         if (out != i && i < _gathered) {
-            if (!(_hot[i].flags & kSphere)) _shapes[out] = _shapes[i];
+            if (!(_hot[i].flags & kRound)) _shapes[out] = _shapes[i];
             _hot[out] = _hot[i];
             _boxes[out] = _boxes[i];
         }
@@ -269,39 +269,56 @@ void PhysicsWorld::Gather() {
         _layers[i] = hot.layer;
         // Static geometry never moves: it is placed again only when the static set changed.
         if (isStatic && !_staticsChanged && (hot.flags & kStatic)) continue;
-        // Spheres live in the hot data alone; other shapes keep their full placement.
-        shapes::WorldShape s;
         const Transform& transform = c->GetTransform();
-        if (c->shape == ColliderShape::Sphere && c->centre == Vec3(0.0f) && !transform.Parent()) {
-            // Most colliders: a sphere at the origin of a root object.
-            Vec3 scale = glm::abs(transform.LocalScale());
-            s.type = ColliderShape::Sphere;
-            s.centre = transform.LocalPosition();
-            s.radius = std::abs(c->radius) * std::max(scale.x, std::max(scale.y, scale.z));
-            s.min = s.centre - Vec3(s.radius);
-            s.max = s.centre + Vec3(s.radius);
-        } else {
-            Vec3 position, scale;
-            Quat rotation;
-            WorldPose(transform, position, rotation, scale);
-            shapes::Place(*c, position, rotation, scale, s);
-        }
         std::uint8_t flags = 0;
         if (c->trigger) flags |= kTrigger;
         if (body) flags |= kBody;
         if (isStatic) flags |= kStatic;
-        if (s.type == ColliderShape::Sphere) flags |= kSphere;
-        if (!Finite(s.min) || !Finite(s.max)) {
-            flags |= kSkip;
-            s.min = s.max = s.centre = Vec3(0.0f);
+        Vec3 min, max;
+        if (c->shape != ColliderShape::Box && !transform.Parent()) {
+            // Most colliders: a sphere or capsule on a root object, placed straight into the
+            // hot data.
+            Vec3 scale = transform.LocalScale(), size = glm::abs(scale);
+            Quat rotation = transform.LocalRotation();
+            hot.centre = transform.LocalPosition();
+            if (c->centre != Vec3(0.0f)) hot.centre += rotation * (scale * c->centre);
+            if (c->shape == ColliderShape::Capsule) {
+                hot.radius = std::abs(c->radius) * std::max(size.x, size.z);
+                float core = std::max(0.0f, std::abs(c->height) * size.y * 0.5f - hot.radius);
+                hot.half = rotation * Vec3(0.0f, core, 0.0f);
+            } else {
+                hot.radius = std::abs(c->radius) * std::max(size.x, std::max(size.y, size.z));
+                hot.half = Vec3(0.0f);
+            }
+            Vec3 reach = glm::abs(hot.half) + Vec3(hot.radius);
+            min = hot.centre - reach;
+            max = hot.centre + reach;
+            flags |= kRound;
+        } else {
+            shapes::WorldShape s;
+            Vec3 position, scale;
+            Quat rotation;
+            WorldPose(transform, position, rotation, scale);
+            shapes::Place(*c, position, rotation, scale, s);
+            hot.centre = s.centre;
+            hot.radius = s.radius;
+            hot.half = s.type == ColliderShape::Capsule ? (s.b - s.a) * 0.5f : Vec3(0.0f);
+            min = s.min;
+            max = s.max;
+            if (s.type == ColliderShape::Box) {
+                _shapes[i] = s;
+            } else {
+                flags |= kRound;
+            }
         }
-        hot.centre = s.centre;
-        hot.radius = s.radius;
-        hot.minY = s.min.y;
-        hot.maxY = s.max.y;
+        if (!Finite(min) || !Finite(max) || !Finite(hot.half)) {
+            flags |= kSkip;
+            min = max = hot.centre = hot.half = Vec3(0.0f);
+        }
+        hot.minY = min.y;
+        hot.maxY = max.y;
         hot.flags = flags;
-        if (!(flags & kSphere)) _shapes[i] = s;
-        _boxes[i] = {s.min.x, s.min.z, s.max.x, s.max.z};
+        _boxes[i] = {min.x, min.z, max.x, max.z};
     }
     _grid.Build(_boxes, _layers);
     auto order = _grid.Order();
@@ -314,12 +331,16 @@ void PhysicsWorld::Gather() {
 const shapes::WorldShape& PhysicsWorld::ShapeOf(std::uint32_t i,
                                                 shapes::WorldShape& scratch) const {
     const Hot& hot = _hot[i];
-    if (!(hot.flags & kSphere)) return _shapes[i];
-    scratch.type = ColliderShape::Sphere;
+    if (!(hot.flags & kRound)) return _shapes[i];
+    bool capsule = hot.half != Vec3(0.0f);
+    scratch.type = capsule ? ColliderShape::Capsule : ColliderShape::Sphere;
     scratch.centre = hot.centre;
     scratch.radius = hot.radius;
-    scratch.min = hot.centre - Vec3(hot.radius);
-    scratch.max = hot.centre + Vec3(hot.radius);
+    scratch.a = hot.centre - hot.half;
+    scratch.b = hot.centre + hot.half;
+    Vec3 reach = glm::abs(hot.half) + Vec3(hot.radius);
+    scratch.min = hot.centre - reach;
+    scratch.max = hot.centre + reach;
     return scratch;
 }
 
@@ -344,8 +365,10 @@ void PhysicsWorld::InSphere(Vec3 centre, float radius, LayerMask mask, F&& visit
         if (hot.flags & kSkip) return false;
         if (hot.minY > centre.y + radius || hot.maxY < centre.y - radius) return false;
         std::uint32_t i = order[q];
-        if (hot.flags & kSphere) {
-            Vec3 d = hot.centre - centre;
+        if (hot.flags & kRound) {
+            Vec3 d =
+                shapes::ClosestOnSegment(hot.centre - hot.half, hot.centre + hot.half, centre) -
+                centre;
             float reach = hot.radius + radius;
             if (glm::dot(d, d) > reach * reach) return false;
         } else if (!shapes::OverlapSphere(_shapes[i], centre, radius)) {
@@ -405,7 +428,7 @@ Vec3 PhysicsWorld::Sweep(Vec3 centre, Vec3 extent, Vec3 delta, const Collider* s
     Vec3 reach = glm::abs(delta) + extent + Vec3(kSkin);
     Candidates(centre - reach, centre + reach, [&](std::uint32_t i) {
         std::uint8_t f = _hot[i].flags;
-        if (!(f & kStatic) || (f & kTrigger) || (f & kSphere) || _colliders[i] == self) return;
+        if (!(f & kStatic) || (f & kTrigger) || (f & kRound) || _colliders[i] == self) return;
         const shapes::WorldShape& s = _shapes[i];
         if (s.type != ColliderShape::Box) return;
         if (s.max.y <= centre.y - extent.y + kStepHeight) return;
@@ -536,10 +559,15 @@ void PhysicsWorld::FindPairs() {
     if (s.owner && s.owner == t.owner) return;
     if (s.minY > t.maxY || t.minY > s.maxY) return;
     auto order = _grid.Order();
-    if (s.flags & t.flags & kSphere) {
-        Vec3 d = s.centre - t.centre;
+    if (s.flags & t.flags & kRound) {
         float reach = s.radius + t.radius;
-        if (glm::dot(d, d) > reach * reach) return;
+        if (s.half == Vec3(0.0f) && t.half == Vec3(0.0f)) {
+            Vec3 d = s.centre - t.centre;
+            if (glm::dot(d, d) > reach * reach) return;
+        } else if (shapes::SegmentSegment2(s.centre - s.half, s.centre + s.half, t.centre - t.half,
+                                           t.centre + t.half) > reach * reach) {
+            return;
+        }
     } else {
         shapes::WorldShape first, second;
         if (!shapes::Overlap(ShapeOf(order[p], first), ShapeOf(order[q], second))) return;

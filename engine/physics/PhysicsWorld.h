@@ -78,12 +78,13 @@ class PhysicsWorld final : public System {
         kBody = 2,
         kStatic = 4,
         kSkip = 8,
-        kSphere = 16,
+        kRound = 16,  // a sphere or a capsule: a segment (maybe a point) and a radius
     };
-    // What the pair search reads of a collider, small enough to stream.
+    // What the pair search reads of a collider, one cache line. Round shapes live here alone.
     struct Hot {
         Vec3 centre;
         float radius;
+        Vec3 half;  // a capsule's core from its centre to one end; zero for a sphere
         float minY, maxY;
         PhysicsBody* owner;
         std::uint32_t id;
@@ -151,7 +152,7 @@ class PhysicsWorld final : public System {
     std::vector<Collider*> _colliders;
     std::size_t _gathered = 0;
     std::size_t _firstHole = SIZE_MAX;
-    // Placed shapes of the colliders that are not spheres (spheres need only their hot data).
+    // Placed shapes of the colliders that are not round (round ones need only their hot data).
     std::vector<shapes::WorldShape> _shapes;
     std::vector<Hot> _hot;
     std::vector<GridBox> _boxes;

@@ -11,7 +11,8 @@ float Length2(Vec3 v) {
     return glm::dot(v, v);
 }
 
-// Closest points between two segments (squared distance).
+}  // namespace
+
 float SegmentSegment2(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2) {
     constexpr float kEps = 1e-12f;
     Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
@@ -40,6 +41,8 @@ float SegmentSegment2(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2) {
     }
     return Length2((p1 + d1 * s) - (p2 + d2 * t));
 }
+
+namespace {
 
 // Segment against box: alternating closest points converge for two convex shapes.
 float SegmentBox2(Vec3 a, Vec3 b, const WorldShape& box) {

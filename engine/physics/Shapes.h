@@ -25,6 +25,8 @@ bool Overlap(const WorldShape& s, const WorldShape& t);
 bool OverlapSphere(const WorldShape& s, Vec3 centre, float radius);
 
 Vec3 ClosestOnSegment(Vec3 a, Vec3 b, Vec3 p);
+// Squared distance between two segments.
+float SegmentSegment2(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2);
 Vec3 ClosestInBox(const WorldShape& box, Vec3 p);
 
 }  // namespace engine::shapes
