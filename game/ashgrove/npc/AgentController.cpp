@@ -115,7 +115,9 @@ void AgentController::OnPhysicsStep() {
     engine::Transform& self = GetTransform();
     engine::Camera* camera = MainCamera();
     engine::SceneObject* holder = zombieHealthBar ? zombieHealthBar->Object().Parent() : nullptr;
-    if (camera && holder) holder->GetTransform().LookAt(camera->GetTransform().Position());
+    // A hidden holder (a person's) is turned again in the step it shows.
+    if (camera && holder && holder->ActiveSelf())
+        holder->GetTransform().LookAt(camera->GetTransform().Position());
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(GetWorld());
     _isCheck = physics && physics->CheckSphere(self.Position(), kCheckRadius, layerMask);
 }
