@@ -66,7 +66,7 @@ float Hash01(unsigned seed, unsigned i, unsigned channel) {
     return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
 }
 
-constexpr float kShadowAlpha = 0.35f;
+constexpr float kShadowAlpha = 0.6f;
 constexpr float kShadowLift = 0.03f;  // above the feet, so the ground does not hide it
 constexpr float kParticleSoftness = 0.6f;
 
@@ -338,7 +338,7 @@ class FrameBuild {
 
     void Shadow(int id, const Pose& pose) {
         const Vec3 min = _cache.meshMin[id] * pose.scale, max = _cache.meshMax[id] * pose.scale;
-        const float radius = 0.6f * std::max(std::abs(max.x - min.x), std::abs(max.z - min.z));
+        const float radius = 0.8f * std::max(std::abs(max.x - min.x), std::abs(max.z - min.z));
         if (radius <= 0.0f) return;
         const Vec3 centre{pose.position.x, pose.position.y + std::min(min.y, max.y) + kShadowLift,
                           pose.position.z};
@@ -348,7 +348,7 @@ class FrameBuild {
         q.axisY = {0.0f, 0.0f, 2.0f * radius};
         q.mode = static_cast<float>(QuadMode::Disc);
         q.color = {0.0f, 0.0f, 0.0f, kShadowAlpha};
-        q.uv = {0.9f, 0.0f, 0.9f, 0.0f};
+        q.uv = {0.7f, 0.0f, 0.7f, 0.0f};
     }
 
     void Sprite(const engine::Sprite& s, const Pose& pose) {
