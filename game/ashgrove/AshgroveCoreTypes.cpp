@@ -4,6 +4,8 @@
 #include "game/ashgrove/ScreenTypes.h"
 #include "game/ashgrove/booster/BoosterTypes.h"
 #include "game/ashgrove/defense/DefenseTypes.h"
+#include "game/ashgrove/look/Models.h"
+#include "game/ashgrove/look/PoseRig.h"
 #include "game/ashgrove/manager/DataManager.h"
 #include "game/ashgrove/manager/Pool.h"
 #include "game/ashgrove/npc/AgentTypes.h"
@@ -24,6 +26,8 @@ void RegisterAshgroveCoreTypes() {
     RegisterDefenseTypes();
     RegisterScreenTypes();
     RegisterAgentTypes();
+    engine::RegisterType<PoseRig>("PoseRig");
+    RegisterModels();
 }
 
 }  // namespace game
