@@ -351,6 +351,23 @@ MeshData Fence() {
     return b.mesh;
 }
 
+// The fence round a level of `width` x `depth`, centred on the origin.
+MeshData Bounds(float width, float depth) {
+    Builder b;
+    const float hx = width * 0.5f, hz = depth * 0.5f, gap = 2.5f;
+    for (int side = -1; side <= 1; side += 2) {
+        for (float x = -hx; x <= hx + 0.01f; x += gap)
+            b.Box({x, 0.5f, side * hz}, {0.18f, 1.0f, 0.18f}, kShade);
+        for (float z = -hz + gap; z < hz - 0.01f; z += gap)
+            b.Box({side * hx, 0.5f, z}, {0.18f, 1.0f, 0.18f}, kShade);
+        for (float y : {0.4f, 0.78f}) {
+            b.Box({0.0f, y, side * hz}, {width, 0.12f, 0.08f});
+            b.Box({side * hx, y, 0.0f}, {0.08f, 0.12f, depth});
+        }
+    }
+    return b.mesh;
+}
+
 MeshData Tree() {
     Builder b;
     const Color trunk{0.55f, 0.38f, 0.25f, 1.0f}, leaves{0.35f, 0.72f, 0.35f, 1.0f};
@@ -426,6 +443,7 @@ void AddAll() {
     MeshLibrary::Add("bullet", Bullet());
     MeshLibrary::Add("ground", Ground(7, 11));
     MeshLibrary::Add("fence", Fence());
+    MeshLibrary::Add("bounds", Bounds(60.0f, 100.0f));
     MeshLibrary::Add("tree", Tree());
     MeshLibrary::Add("rock", Rock());
     MeshLibrary::Add("crate", Crate());

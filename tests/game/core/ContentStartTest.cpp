@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #include "GameCoreFixture.h"
+#include "engine/animation/AnimationTypes.h"
 #include "engine/assets/Content.h"
 #include "engine/core/Log.h"
+#include "engine/navigation/NavigationTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/view/ViewTypes.h"
@@ -18,6 +21,10 @@ namespace {
 
 // The shipped build order: splash, base, then the first level on top of the base.
 TEST_F(GameCoreTest, TheContentRunsTheWholeStartSequence) {
+    // The shipped levels place bodies, agents and animators too.
+    engine::RegisterPhysicsTypes();
+    engine::RegisterNavigationTypes();
+    engine::RegisterAnimationTypes();
     engine::RegisterViewTypes();
     engine::RegisterUiTypes();
     game::RegisterAshgroveCoreTypes();

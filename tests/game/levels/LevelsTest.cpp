@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Runtime.h"
+#include "engine/core/ClassWide.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/view/Camera.h"
+#include "game/ashgrove/defense/AreaHealth.h"
+#include "game/ashgrove/defense/DefenseBase.h"
+#include "game/ashgrove/defense/DefenseManager.h"
+#include "game/ashgrove/manager/HouseManager.h"
+#include "game/ashgrove/manager/Pool.h"
+#include "game/ashgrove/npc/AgentController.h"
+#include "game/ashgrove/zombie/ZombieSpawnManager.h"
+#include "game/tollwick/scene/LoadScene.h"
+
+namespace {
+
+// Every level scene of the shipped build order, loaded the way the game loads it (splash, base,
+// then the level on top), each checked for what its play depends on.
+class LevelsTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        game::LoadScene::ChooseScene(-1);
+        engine::ClassWide::ResetAll();
+        std::filesystem::remove_all(_dataDir);
+    }
+
+    std::unique_ptr<ashgrove::Runtime> Open(int scene) {
+        const char* root = std::getenv("ASHGROVE_CONTENT");
+        EXPECT_NE(root, nullptr);
+        if (!root) return nullptr;
+        _dataDir = std::filesystem::temp_directory_path() /
+                   ("ashgrove-levels-" + std::to_string(::getpid()) + "-" + std::to_string(scene));
+        std::filesystem::remove_all(_dataDir);
+        ashgrove::RuntimeSettings settings{root, _dataDir, 1};
+        std::string error;
+        auto runtime = ashgrove::Runtime::Create(settings, error);
+        EXPECT_TRUE(runtime) << error;
+        if (!runtime) return nullptr;
+        game::LoadScene::ChooseScene(scene);
+        EXPECT_TRUE(runtime->Start(error)) << error;
+        runtime->World().Frame(1.0 / 60.0);
+        return runtime;
+    }
+
+    std::filesystem::path _dataDir;
+};
+
+int SceneCount() {
+    const char* root = std::getenv("ASHGROVE_CONTENT");
+    std::string error;
+    auto content = engine::Content::Open(root ? root : "", error);
+    return content ? content->SceneCount() : 0;
+}
+
+TEST_F(LevelsTest, TheBuildHoldsSixLevelsAfterSplashAndBase) {
+    EXPECT_EQ(SceneCount(), 8);
+}
+
+TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
+    std::map<int, std::string> indexOwner;  // area index -> "scene N: path"
+    const int count = SceneCount();
+    ASSERT_GT(count, 2);
+    for (int scene = 2; scene < count; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        auto runtime = Open(scene);
+        ASSERT_TRUE(runtime);
+        engine::World& world = runtime->World();
+        ASSERT_EQ(world.Scenes().size(), 2u) << "base and level";
+        EXPECT_EQ(world.Scenes()[1]->BuildIndex(), scene);
+
+        engine::SceneObject* player = world.Find("Player");
+        ASSERT_NE(player, nullptr);
+        engine::SceneObject* stick = world.Find("Floating Joystick");
+        ASSERT_NE(stick, nullptr);
+        EXPECT_NE(stick->GetComponent<engine::FloatingJoystick>(), nullptr);
+
+        // The game's own virtual camera follows the player at priority 10.
+        bool followed = false;
+        for (auto* camera : world.FindAll<engine::VirtualCamera>())
+            if (camera->priority == 10 && camera->follow.Get() == &player->GetTransform())
+                followed = true;
+        EXPECT_TRUE(followed);
+        EXPECT_NE(engine::Camera::Main(world), nullptr);
+
+        auto* houses = game::HouseManager::Instance();
+        ASSERT_NE(houses, nullptr);
+        ASSERT_FALSE(houses->ZombieHouseList.empty());
+        EXPECT_LE(houses->ZombieHouseList.size(), 4u);
+        for (auto& house : houses->ZombieHouseList) EXPECT_TRUE(house);
+
+        auto* spawner = game::ZombieSpawnManager::Instance();
+        ASSERT_NE(spawner, nullptr);
+        EXPECT_GE(spawner->zombieSpawnPoint.size(), 2u);
+        for (auto& point : spawner->zombieSpawnPoint) EXPECT_TRUE(point);
+        EXPECT_GT(spawner->timer, 0.0f);
+
+        // Pool: the player's bullet at 0, the zombie agent on layer 6 at 2, and every turret's
+        // bullet slot inside the list and scanning the zombies' layer.
+        auto* pool = game::Pool::Instance();
+        ASSERT_NE(pool, nullptr);
+        ASSERT_GE(pool->PooledObjects.size(), 3u);
+        ASSERT_FALSE(pool->PooledObjects[2].empty());
+        engine::SceneObject* zombie = pool->PooledObjects[2].front().Get();
+        ASSERT_NE(zombie, nullptr);
+        EXPECT_NE(zombie->GetComponent<game::AgentController>(), nullptr);
+        EXPECT_EQ(zombie->Layer(), 6);
+        std::vector<game::DefenseBase*> turrets = world.FindAll<game::DefenseBase>();
+        for (auto* turret : turrets) {
+            EXPECT_GE(turret->index, 1);
+            EXPECT_LT(turret->index, static_cast<int>(pool->PooledObjects.size()));
+            EXPECT_EQ(turret->layerMask, 1u << 6) << turret->Object().PathInScene();
+        }
+
+        // The registry lists every turret that belongs to a house or defense area.
+        auto* defenses = game::DefenseManager::Instance();
+        ASSERT_NE(defenses, nullptr);
+        for (auto& listed : defenses->DefenseBaseList) EXPECT_TRUE(listed);
+
+        // Areas: tagged "Zone", with an index no other area of any level uses.
+        for (auto* area : world.FindAll<game::AreaHealth>()) {
+            const std::string where =
+                "scene " + std::to_string(scene) + ": " + area->Object().PathInScene();
+            EXPECT_EQ(area->Object().Tag(), "Zone") << where;
+            auto [it, added] = indexOwner.emplace(area->index, where);
+            EXPECT_TRUE(added) << where << " shares index " << area->index << " with "
+                               << it->second;
+        }
+        runtime.reset();
+        engine::ClassWide::ResetAll();
+    }
+}
+
+}  // namespace
