@@ -19,8 +19,9 @@
 //
 // Solids. A moving (not kinematic) body sweeps its first solid collider, as its upright bounds,
 // against static solid boxes and the level bounds, so it slides along them and never passes
-// through at any speed; it is pushed out of other solids, half-way when the other can be pushed
-// too. Kinematic bodies and triggers are never pushed; triggers block nothing.
+// through at any speed; it is pushed out of other solids (as they stood at the latest step),
+// half-way when the other can be pushed too. Kinematic bodies and triggers are never pushed;
+// triggers block nothing.
 
 #include <cstdint>
 #include <vector>
