@@ -5,6 +5,9 @@
 
 #include "AgentsFixture.h"
 #include "engine/services/Recording.h"
+#include "engine/ui/Graphics.h"
+#include "game/ashgrove/player/FollowPlayer.h"
+#include "game/ashgrove/slot/SlotLerp.h"
 
 namespace agentstest {
 namespace {
@@ -181,6 +184,54 @@ TEST_F(DropTest, ARestartDuringAJumpTearsDownCleanly) {
     ASSERT_EQ(world.Scenes().size(), 1u);
     EXPECT_EQ(world.Scenes()[0]->Roots().size(), 0u);
     EXPECT_FALSE(game::PeopleManager::Instance());
+}
+
+TEST_F(DropTest, TheUpgradePanelHaltsAgentsAndAttacksButNotAWalkIn) {
+    TestArea& area = Area({0, 0, 0}, 10);
+    game::AgentController& zombie = Spawn({0.6f, 0, 0}, true);
+    game::AgentController& person = Person({8, 0, 8});
+    person.HouseStateCoroutine(area);
+    Step();
+    ASSERT_TRUE(zombie.ZombieAttackCoroutine());
+    game::UIManager::OnUpgradePanelOpen.Raise();
+    EXPECT_TRUE(zombie.MeshAgent()->IsStopped());
+    EXPECT_FALSE(zombie.ZombieAttackCoroutine());
+    Seconds(2.0);
+    EXPECT_EQ(health->Health(), 100);
+    person.GetTransform().SetPosition({1.5f, 0, 0});
+    Seconds(0.5);
+    EXPECT_EQ(area.delivered, 1);
+    game::UIManager::OnUpgradePanelClose.Raise();
+    EXPECT_FALSE(zombie.MeshAgent()->IsStopped());
+}
+
+TEST_F(DropTest, TheZoneMarkerGrowsWhileThePlayerStandsInTheArea) {
+    TestArea& area = Area({20, 0, 0}, 10);
+    auto& marker = area.Object().AdoptChild(std::make_unique<engine::SceneObject>("Marker"));
+    auto& fill = marker.AdoptChild(std::make_unique<engine::SceneObject>("Fill"));
+    area.zoneImage = &fill.AddComponent<engine::Image>();
+    for (auto [at, scale] : {std::pair{20.0f, 1.35f}, std::pair{0.0f, 1.0f}}) {
+        MovePlayer({at, 0, 0});
+        Seconds(0.5);
+        EXPECT_NEAR(marker.GetTransform().LocalScale().x, scale, 1e-4f);
+        EXPECT_NEAR(marker.GetTransform().LocalScale().z, scale, 1e-4f);
+    }
+}
+
+TEST_F(DropTest, FollowersCopyThePositionOnly) {
+    auto& followed = scene->CreateObject("Followed");
+    followed.GetTransform().SetPosition({3, 1, -2});
+    followed.GetTransform().SetRotation(engine::math::Euler(0, 90, 0));
+    auto& a = scene->CreateObject("A");
+    a.AddComponent<game::FollowPlayer>().player = &followed.GetTransform();
+    auto& b = scene->CreateObject("B");
+    b.AddComponent<game::SlotLerp>().LastSlot = &followed.GetTransform();
+    Step();
+    for (engine::SceneObject* follower : {&a, &b}) {
+        EXPECT_EQ(follower->GetTransform().Position(), followed.GetTransform().Position());
+        EXPECT_NEAR(glm::dot(follower->GetTransform().Forward(), engine::math::kForward), 1.0f,
+                    1e-5f);
+    }
 }
 
 }  // namespace
