@@ -126,9 +126,12 @@ Vec3 ClosestInBox(const WorldShape& box, Vec3 p) {
 
 void Place(const Collider& c, Vec3 position, Quat rotation, Vec3 scale, WorldShape& out) {
     Vec3 s = glm::abs(scale);
-    out.type = c.shape;
+    // A shape number read from outside the known ones counts as a sphere.
+    out.type = c.shape == ColliderShape::Box || c.shape == ColliderShape::Capsule
+                   ? c.shape
+                   : ColliderShape::Sphere;
     out.centre = position + rotation * (scale * c.centre);
-    switch (c.shape) {
+    switch (out.type) {
         case ColliderShape::Sphere: {
             out.radius = std::abs(c.radius) * std::max({s.x, s.y, s.z});
             out.min = out.centre - Vec3(out.radius);
