@@ -1,5 +1,5 @@
 #pragma once
-// The services of a desktop (or browser) run: the save and the event log in the data directory,
+// The services of a desktop run: the save and the event log in the data directory,
 // haptics on a gamepad's rumble when one is given.
 
 #include <filesystem>
