@@ -161,26 +161,50 @@ try {
     `back in view after ${awayMs.toFixed(0)} ms the game moved on ` +
     `${((resumed.time - paused.time) * 1000).toFixed(0)} ms in ${resumed.frames - paused.frames} frames`);
 
-  // Drag the joystick upward and hold it until the player has walked.
+  // Drag the joystick upward and hold it until the player has walked; a second finger elsewhere
+  // leaves the stick to the first, and lifting the first stops the player.
   const cdp = await context.newCDPSession(page);
-  const touch = (type, x, y) =>
-    cdp.send("Input.dispatchTouchEvent", {
-      type,
-      touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
-    });
+  const fingers = new Map();
+  const touch = (type, id, x, y) => {
+    if (type === "touchEnd") fingers.delete(id);
+    else fingers.set(id, { x, y, id, radiusX: 4, radiusY: 4, force: 1 });
+    return cdp.send("Input.dispatchTouchEvent", { type, touchPoints: [...fingers.values()] });
+  };
   const start = playing.player;
-  await touch("touchStart", cx, cy);
-  for (let step = 1; step <= 6; ++step) await touch("touchMove", cx, cy - step * 12);
+  await touch("touchStart", 1, cx, cy);
+  for (let step = 1; step <= 6; ++step) await touch("touchMove", 1, cx, cy - step * 12);
   if (start === null) {
     console.log("skip: the level has no player yet, so the drag moves nobody");
+    await touch("touchEnd", 1);
   } else {
-    const moved = await waitForState(page, "the player to walk",
-      (s, from) => s.player && Math.hypot(s.player.x - from.x, s.player.z - from.z) > 1.5, start);
+    const walked = (s, from) =>
+      s.player && Math.hypot(s.player.x - from.x, s.player.z - from.z) > 1.5;
+    const moved = await waitForState(page, "the player to walk", walked, start);
     check(true, `player walked from (${start.x.toFixed(2)}, ${start.z.toFixed(2)}) ` +
       `to (${moved.player.x.toFixed(2)}, ${moved.player.z.toFixed(2)})`);
+    await screenshot(page, "web-play.png");
+
+    await touch("touchStart", 2, cx + 120, cy + 200);
+    for (let step = 1; step <= 4; ++step) await touch("touchMove", 2, cx + 120 - step * 40, cy + 200);
+    const further = await waitForState(page, "the player to walk on", walked, moved.player);
+    const heading = (from, to) => {
+      const x = to.x - from.x, z = to.z - from.z, length = Math.hypot(x, z);
+      return { x: x / length, z: z / length };
+    };
+    const before = heading(start, moved.player);
+    const after = heading(moved.player, further.player);
+    check(before.x * after.x + before.z * after.z > 0.9,
+      "a second finger leaves the joystick to the first (the heading holds)");
+
+    await touch("touchEnd", 2);
+    await touch("touchEnd", 1);
+    await waitForState(page, "the player to stand", (s) => {
+      const last = window.lastPlayer;
+      window.lastPlayer = s.player;
+      return last && s.player.x === last.x && s.player.z === last.z;
+    });
+    check(true, "the player stands once the finger lifts");
   }
-  await screenshot(page, "web-play.png");
-  await touch("touchEnd", cx, cy - 72);
 
   // The game's own key wins the level; the next level is saved at once.
   await page.keyboard.press("a");
