@@ -171,40 +171,36 @@ try {
     return cdp.send("Input.dispatchTouchEvent", { type, touchPoints: [...fingers.values()] });
   };
   const start = playing.player;
+  if (start === null) throw new Error("the level has no player");
   await touch("touchStart", 1, cx, cy);
   for (let step = 1; step <= 6; ++step) await touch("touchMove", 1, cx, cy - step * 12);
-  if (start === null) {
-    console.log("skip: the level has no player yet, so the drag moves nobody");
-    await touch("touchEnd", 1);
-  } else {
-    const walked = (s, from) =>
-      s.player && Math.hypot(s.player.x - from.x, s.player.z - from.z) > 1.5;
-    const moved = await waitForState(page, "the player to walk", walked, start);
-    check(true, `player walked from (${start.x.toFixed(2)}, ${start.z.toFixed(2)}) ` +
-      `to (${moved.player.x.toFixed(2)}, ${moved.player.z.toFixed(2)})`);
-    await screenshot(page, "web-play.png");
+  const walked = (s, from) =>
+    s.player && Math.hypot(s.player.x - from.x, s.player.z - from.z) > 1.5;
+  const moved = await waitForState(page, "the player to walk", walked, start);
+  check(true, `player walked from (${start.x.toFixed(2)}, ${start.z.toFixed(2)}) ` +
+    `to (${moved.player.x.toFixed(2)}, ${moved.player.z.toFixed(2)})`);
+  await screenshot(page, "web-play.png");
 
-    await touch("touchStart", 2, cx + 120, cy + 200);
-    for (let step = 1; step <= 4; ++step) await touch("touchMove", 2, cx + 120 - step * 40, cy + 200);
-    const further = await waitForState(page, "the player to walk on", walked, moved.player);
-    const heading = (from, to) => {
-      const x = to.x - from.x, z = to.z - from.z, length = Math.hypot(x, z);
-      return { x: x / length, z: z / length };
-    };
-    const before = heading(start, moved.player);
-    const after = heading(moved.player, further.player);
-    check(before.x * after.x + before.z * after.z > 0.9,
-      "a second finger leaves the joystick to the first (the heading holds)");
+  await touch("touchStart", 2, cx + 120, cy + 200);
+  for (let step = 1; step <= 4; ++step) await touch("touchMove", 2, cx + 120 - step * 40, cy + 200);
+  const further = await waitForState(page, "the player to walk on", walked, moved.player);
+  const heading = (from, to) => {
+    const x = to.x - from.x, z = to.z - from.z, length = Math.hypot(x, z);
+    return { x: x / length, z: z / length };
+  };
+  const before = heading(start, moved.player);
+  const after = heading(moved.player, further.player);
+  check(before.x * after.x + before.z * after.z > 0.9,
+    "a second finger leaves the joystick to the first (the heading holds)");
 
-    await touch("touchEnd", 2);
-    await touch("touchEnd", 1);
-    await waitForState(page, "the player to stand", (s) => {
-      const last = window.lastPlayer;
-      window.lastPlayer = s.player;
-      return last && s.player.x === last.x && s.player.z === last.z;
-    });
-    check(true, "the player stands once the finger lifts");
-  }
+  await touch("touchEnd", 2);
+  await touch("touchEnd", 1);
+  await waitForState(page, "the player to stand", (s) => {
+    const last = window.lastPlayer;
+    window.lastPlayer = s.player;
+    return last && s.player && s.player.x === last.x && s.player.z === last.z;
+  });
+  check(true, "the player stands once the finger lifts");
 
   // The game's own key wins the level; the next level is saved at once.
   await page.keyboard.press("a");
