@@ -441,7 +441,7 @@ void AddAll() {
     MeshLibrary::Add("booster_fire_rate", BoosterFireRate());
     MeshLibrary::Add("booster_bullet_power", BoosterBulletPower());
     MeshLibrary::Add("bullet", Bullet());
-    MeshLibrary::Add("ground", Ground(7, 11));
+    MeshLibrary::Add("ground", Ground(11, 15));
     MeshLibrary::Add("fence", Fence());
     MeshLibrary::Add("bounds", Bounds(60.0f, 100.0f));
     MeshLibrary::Add("tree", Tree());
