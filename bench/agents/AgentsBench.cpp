@@ -4,7 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -43,19 +44,23 @@ constexpr float kDensity = 0.5f;
 constexpr float kInnerRadius = 6.0f;
 constexpr int kWarmUpSteps = 50;
 
+// Seconds of this thread's CPU time: a busy machine does not count against the step.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // Times the physics step: from the frame's start (which runs no first ticks here) to the end of
 // the last system's step, so agent ticks, navigation, physics and trigger contacts, and no more.
 class StepProbe final : public engine::System {
   public:
-    void BeginFrame() override { _start = Clock::now(); }
-    void PhysicsStep(float) override {
-        seconds += std::chrono::duration<double>(Clock::now() - _start).count();
-    }
+    void BeginFrame() override { _start = ThreadSeconds(); }
+    void PhysicsStep(float) override { seconds += ThreadSeconds() - _start; }
     double seconds = 0.0;
 
   private:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point _start;
+    double _start = 0.0;
 };
 
 struct Level {
@@ -148,9 +153,9 @@ void BM_PhysicsStep(benchmark::State& state) {
     double frames = 0.0;
     for (auto _ : state) {
         double before = level.probe->seconds;
-        auto start = std::chrono::steady_clock::now();
+        double start = ThreadSeconds();
         level.world.Frame(engine::Clock::kPhysicsStep);
-        frames += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        frames += ThreadSeconds() - start;
         state.SetIterationTime(level.probe->seconds - before);
     }
     state.counters["agents"] = static_cast<double>(state.range(0) + kPeople);
