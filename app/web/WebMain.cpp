@@ -37,6 +37,12 @@ EM_JS(void, ashgrove_first_frame_drawn, (), {
     if (window.ashgrove && window.ashgrove.onFirstFrame) window.ashgrove.onFirstFrame();
 });
 
+// A page that cannot play says why where the player looks, not only on the console.
+EM_JS(void, ashgrove_show_failure, (const char* message), {
+    const status = document.getElementById("status");
+    if (status) status.textContent = "Ashgrove could not start: " + UTF8ToString(message);
+});
+
 // Fullscreen and a portrait lock need a user's gesture; browsers that refuse either keep the
 // page as it is.
 EM_JS(void, ashgrove_request_fullscreen, (), {
@@ -338,11 +344,13 @@ int main() {
     auto runtime = ashgrove::Runtime::Create(settings, error);
     if (!runtime) {
         std::fprintf(stderr, "ashgrove: the content could not be loaded: %s\n", error.c_str());
+        ashgrove_show_failure(("the content could not be loaded: " + error).c_str());
         return 1;
     }
     thePage = std::make_unique<Page>(std::move(runtime));
     if (!thePage->Start(error)) {
         std::fprintf(stderr, "ashgrove: %s\n", error.c_str());
+        ashgrove_show_failure(error.c_str());
         return 1;
     }
     emscripten_set_main_loop([] { thePage->Tick(); }, 0, false);

@@ -249,6 +249,21 @@ try {
   failed = true;
 } finally {
   await browser.close();
+}
+
+// A browser without WebGL 2 is told why the game cannot start.
+const plain = await chromium.launch({ executablePath, args: [...args, "--disable-webgl"] });
+try {
+  const page = await plain.newPage();
+  await page.goto(url);
+  const status = page.locator("#status");
+  await status.filter({ hasText: "could not start" }).waitFor({ timeout: 30000 });
+  check((await status.textContent()).includes("WebGL 2"), `without WebGL: "${await status.textContent()}"`);
+} catch (error) {
+  console.error(error.message);
+  failed = true;
+} finally {
+  await plain.close();
   server.close();
 }
 
