@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <deque>
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
@@ -12,11 +12,14 @@
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiRect.h"
+#include "game/ashgrove/booster/Booster.h"
+#include "game/ashgrove/booster/BoosterPanel.h"
 #include "game/ashgrove/defense/AreaHealth.h"
 #include "game/ashgrove/defense/playerhouse/PlayerHouse.h"
 #include "game/ashgrove/npc/AgentController.h"
 #include "game/ashgrove/zombie/ZombieHouseHealth.h"
-#include "game/tollwick/manager/UIManager.h"
+#include "game/bot/Active.h"
+#include "game/tollwick/panel/StartPanel.h"
 
 namespace game::bot {
 
@@ -27,7 +30,10 @@ namespace {
 
 constexpr int kStickPointer = 1;
 constexpr int kTapPointer = 7;
-constexpr int kZombieLayer = 6;
+// Auto-fire reaches zombies closer than this.
+constexpr float kFireRange = 10.0f;
+// Close enough to the middle of a zone to stand inside its trigger.
+constexpr float kInZone = 0.9f;
 
 float Flat(Vec3 a, Vec3 b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
@@ -71,6 +77,11 @@ bool Under(const engine::SceneObject& object, std::string_view ancestorName) {
     return false;
 }
 
+// A zone marker shrunk away or hidden: the area has closed.
+bool Shown(const engine::SceneObject& marker) {
+    return marker.ActiveInTree() && marker.GetTransform().LocalScale().x > 0.05f;
+}
+
 }  // namespace
 
 Bot::Bot(engine::World& world, Profile profile, std::uint64_t seed)
@@ -87,42 +98,52 @@ float Bot::Roll() {
     return static_cast<float>((_random * 2685821657736338717ULL) >> 40) / float(1 << 24);
 }
 
-Bot::Sight Bot::Look() const {
+Bot::Sight Bot::Look() {
     Sight s;
-    if (auto* player = _world.Find("Player")) {
-        s.hasPlayer = true;
-        s.player = player->GetTransform().Position();
+    if (!_player || !_player->ActiveInTree()) {
+        _player = _world.Find("Player");
+        _fieldGoal = -1;
     }
-    for (auto* agent : _world.FindAll<AgentController>()) {
+    if (_player) {
+        s.hasPlayer = true;
+        s.player = _player->GetTransform().Position();
+    }
+    for (auto* agent : ActiveOf<AgentController>(_world)) {
         Vec3 p = agent->GetTransform().Position();
-        if (agent->Object().Layer() == kZombieLayer) {
+        if (agent->Object().Layer() == AgentController::kZombieLayer) {
             s.zombies.push_back(p);
         } else {
-            s.followers.push_back(p);
+            s.people.push_back(p);
         }
     }
-    for (auto* area : _world.FindAll<AreaHealth>()) {
-        Area a{area->GetTransform().Position(), area->PeopleCount(), area->HouseCapacity(),
-               area->DefenseAreaTypeState() == DefenseAreaType::Full, 1};
-        if (auto* label = area->ZoneText()) ReadLabel(label->text, a.count, a.capacity);
-        if (auto* marker = area->ZoneMarker(); marker && !marker->ActiveInTree()) a.full = true;
-        if (dynamic_cast<ZombieHouseHealth*>(area)) a.kind = 0;
-        if (dynamic_cast<PlayerHouse*>(area)) a.kind = 2;
+    for (auto* area : ActiveOf<AreaHealth>(_world)) {
+        Area a;
+        a.kind = dynamic_cast<ZombieHouseHealth*>(area) ? AreaKind::ZombieHouse
+                 : dynamic_cast<PlayerHouse*>(area)     ? AreaKind::PlayerHouse
+                                                        : AreaKind::House;
+        const engine::Image* fill =
+            area->zoneImage ? area->zoneImage.Get() : area->GetComponentInChildren<engine::Image>();
+        const engine::Text* label =
+            area->zoneText ? area->zoneText.Get() : area->GetComponentInChildren<engine::Text>();
+        const engine::SceneObject* marker = fill ? fill->Object().Parent() : nullptr;
+        if (!marker || !label || !ReadLabel(label->text, a.count, a.capacity)) continue;
+        a.zone = marker->GetTransform().Position();
+        a.open = Shown(*marker) && a.capacity > 0 && a.count < a.capacity;
         s.areas.push_back(a);
     }
-    for (auto* button : _world.FindAll<engine::Button>()) {
+    for (auto* button : ActiveOf<engine::Button>(_world)) {
         if (!button->interactable || GivesUp(*button)) continue;
         engine::Box2 r = engine::ui::ScreenRect(button->Object());
         if (r.Size().x < 20.0f || r.Size().y < 20.0f) continue;  // still growing in
         s.buttons.push_back(&button->Object());
     }
-    if (auto* ui = UIManager::Instance()) s.startPanelOpen = ui->gameState == GameState::Awaiting;
-    if (auto* panel = _world.Find("BoosterPanel"))
-        if (auto* bar = panel->FindChild("Bar")) s.boostRunning = bar->ActiveInTree();
-    for (auto& scene : _world.Scenes())
-        for (auto& root : scene->Roots())
-            if (root->ActiveInTree() && root->Name().starts_with("Booster"))
-                s.boosters.push_back(root->GetTransform().Position());
+    s.startPanelOpen = !ActiveOf<StartPanel>(_world).empty();
+    for (auto* panel : ActiveOf<BoosterPanel>(_world))
+        if (panel->boosterPanel) s.boostRunning |= panel->boosterPanel->ActiveInTree();
+    for (auto* booster : ActiveOf<Booster>(_world))
+        s.boosters.push_back(booster->GetTransform().Position());
+    for (auto* stick : ActiveOf<engine::FloatingJoystick>(_world))
+        if (stick->background) s.stickShown = stick->background->Object().ActiveInTree();
     return s;
 }
 
@@ -134,131 +155,241 @@ void Bot::EndFrame() {
         _tapPointer = -1;
         return;
     }
-    Play(Look());
+    double now = _world.Time().UnscaledTime();
+    if (now < _nextLook) return;
+    _nextLook = now + _settings.reactionSeconds;
+    Play(Look(), now);
 }
 
-void Bot::Play(const Sight& sight) {
-    double now = _world.Time().UnscaledTime();
+void Bot::Play(const Sight& sight, double now) {
     if (!sight.buttons.empty()) {
         LetGoOfStick();
-        if (now < _nextTapAllowed) return;
-        _nextTapAllowed = now + std::max(0.25f, _settings.reactionSeconds);
-        std::vector<engine::SceneObject*> upgrades;
-        for (auto* b : sight.buttons)
-            if (Under(*b, "UpgradePanel")) upgrades.push_back(b);
-        if (!upgrades.empty()) {
-            std::sort(upgrades.begin(), upgrades.end(),
-                      [](auto* a, auto* b) { return a->Name() < b->Name(); });
-            auto* choice = upgrades[_upgradeTurn++ % upgrades.size()];
-            if (PressButton(*choice)) {
-                ++_choices;
-                _lastChoice = choice->Name();
-            }
-            return;
-        }
-        PressButton(*sight.buttons.front());
+        PressAButton(sight, now);
         return;
     }
     if (sight.startPanelOpen) {
         LetGoOfStick();
         if (now < _nextTapAllowed) return;
         _nextTapAllowed = now + std::max(0.5f, _settings.reactionSeconds);
-        engine::Vec2 screen = engine::Input::Of(_world)->ScreenSize();
+        Vec2 screen = engine::Input::Of(_world)->ScreenSize();
         Tap({screen.x * 0.5f, screen.y * 0.45f});
         return;
     }
-    if (!_settings.moves || !sight.hasPlayer) {
+    if (!_settings.moves || !sight.hasPlayer || now < _pauseUntil) {
         LetGoOfStick();
         return;
     }
-    if (now < _pauseUntil) {
+    if (_settings.pausesPerMinute > 0.0f &&
+        Roll() < _settings.pausesPerMinute * _settings.reactionSeconds / 60.0f) {
+        _pauseUntil = now + _settings.pauseSeconds;
         LetGoOfStick();
         return;
     }
-    if (now >= _nextDecision) {
-        _nextDecision = now + _settings.reactionSeconds;
-        if (_settings.pausesPerMinute > 0.0f &&
-            Roll() < _settings.pausesPerMinute * _settings.reactionSeconds / 60.0f) {
-            _pauseUntil = now + _settings.pauseSeconds;
-            LetGoOfStick();
-            return;
-        }
-        Vec2 wanted = Decide(sight);
-        if (glm::length(wanted) > 0.01f && _settings.aimNoiseDegrees > 0.0f)
-            wanted = Rotate(wanted, (Roll() * 2.0f - 1.0f) * _settings.aimNoiseDegrees);
-        _heading = wanted;
+    Vec2 heading = Decide(sight, now);
+    if (glm::length(heading) > 0.01f && _settings.aimNoiseDegrees > 0.0f)
+        heading = Rotate(heading, (Roll() * 2.0f - 1.0f) * _settings.aimNoiseDegrees);
 
-        // A bot that wants to move but stays in place steps aside for a moment.
-        if (now - _lastPlaceTime > 1.5) {
-            if (glm::length(_heading) > 0.01f && Flat(sight.player, _lastPlace) < 0.3f) {
-                _sidestepUntil = now + 1.0;
-                _sidestepSign = Roll() < 0.5f ? -1.0f : 1.0f;
-            }
-            _lastPlace = sight.player;
-            _lastPlaceTime = now;
+    // A bot that wants to move but stays in place steps aside for a moment.
+    if (now - _lastPlaceTime > 1.5) {
+        if (glm::length(heading) > 0.01f && Flat(sight.player, _lastPlace) < 0.3f &&
+            now >= _sidestepUntil) {
+            _sidestepUntil = now + 0.8;
+            _sidestepSign = Roll() < 0.5f ? -1.0f : 1.0f;
         }
+        _lastPlace = sight.player;
+        _lastPlaceTime = now;
     }
-    Vec2 heading = _heading;
     if (now < _sidestepUntil && glm::length(heading) > 0.01f)
-        heading = Rotate(heading, 90.0f * _sidestepSign);
+        heading = AroundObstacles(sight.player, Rotate(heading, 90.0f * _sidestepSign));
     if (glm::length(heading) < 0.01f) {
         LetGoOfStick();
         return;
     }
-    Steer(AroundObstacles(sight.player, heading));
+    Steer(heading, sight.stickShown);
 }
 
-Vec2 Bot::Decide(const Sight& s) {
+void Bot::PressAButton(const Sight& sight, double now) {
+    if (now < _nextTapAllowed) return;
+    _nextTapAllowed = now + std::max(0.25f, _settings.reactionSeconds);
+    std::vector<engine::SceneObject*> upgrades;
+    for (auto* b : sight.buttons)
+        if (Under(*b, "UpgradePanel")) upgrades.push_back(b);
+    if (upgrades.empty()) {
+        PressButton(*sight.buttons.front());
+        return;
+    }
+    // Upgrades in turn, in the order the panel shows them from the left.
+    std::sort(upgrades.begin(), upgrades.end(), [](auto* a, auto* b) {
+        return engine::ui::ScreenRect(*a).Center().x < engine::ui::ScreenRect(*b).Center().x;
+    });
+    auto* choice = upgrades[_upgradeTurn % upgrades.size()];
+    if (PressButton(*choice)) {
+        ++_upgradeTurn;
+        ++_choices;
+        _lastChoice = choice->Name();
+    }
+}
+
+const Bot::Area* Bot::Goal(const Sight& s) const {
+    // A zombie house with room, else a house or defense area, else the player's house.
+    for (AreaKind kind : {AreaKind::ZombieHouse, AreaKind::House, AreaKind::PlayerHouse}) {
+        const Area* best = nullptr;
+        float bestDistance = 1e9f;
+        for (const Area& a : s.areas) {
+            if (a.kind != kind || !a.open) continue;
+            float d = Flat(s.player, a.zone);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = &a;
+            }
+        }
+        if (best) return best;
+    }
+    return nullptr;
+}
+
+Vec2 Bot::Decide(const Sight& s, double now) {
     const Vec3 p = s.player;
     float nearest = 1e9f;
     Vec3 nearestZombie{0.0f};
-    Vec2 flee(0.0f);
     for (const Vec3& z : s.zombies) {
         float d = Flat(p, z);
         if (d < nearest) {
             nearest = d;
             nearestZombie = z;
         }
-        if (d < 4.0f && d > 1e-3f) flee -= Toward(p, z) / std::max(d * d, 0.25f);
     }
-    if (nearest < 2.5f && glm::length(flee) > 1e-4f) return glm::normalize(flee);
 
-    // Where followers go: a zombie house with room, else a house, else the player's house.
-    const Area* goal = nullptr;
-    for (int kind = 0; kind < 3 && !goal; ++kind) {
-        float best = 1e9f;
-        for (const Area& a : s.areas) {
-            if (a.kind != kind || a.full || (a.capacity > 0 && a.count >= a.capacity)) continue;
-            if (a.kind != 2 && a.capacity <= 0) continue;
-            float d = Flat(p, a.position);
-            if (d < best) {
+    // Too close: the best way out, away from every zombie near and clear of walls.
+    if (nearest < _settings.panicDistance) {
+        auto* nav = engine::NavigationWorld::Of(_world);
+        Vec2 best(0.0f);
+        float bestScore = -1e9f;
+        for (int i = 0; i < 16; ++i) {
+            Vec2 d = Rotate(Vec2(1.0f, 0.0f), 22.5f * static_cast<float>(i));
+            float open = 0.0f;
+            bool blocked = false;
+            if (nav) {
+                const auto& area = nav->Area();
+                for (float step : {0.8f, 1.6f})
+                    blocked |= !area.IsWalkableAt(p.x + d.x * step, p.z + d.y * step);
+                for (float step : {3.0f, 4.5f})
+                    open += area.IsWalkableAt(p.x + d.x * step, p.z + d.y * step) ? 1.0f : 0.0f;
+            }
+            if (blocked) continue;
+            Vec3 q = p + Vec3(d.x, 0.0f, d.y) * 2.0f;
+            float closest = 1e9f;
+            for (const Vec3& z : s.zombies) closest = std::min(closest, Flat(q, z));
+            float score = std::min(closest, 6.0f) + open * 0.75f;
+            if (score > bestScore) {
+                bestScore = score;
                 best = d;
-                goal = &a;
+            }
+        }
+        if (bestScore > -1e9f) {
+            _inZoneSince = -1.0;
+            return best;
+        }
+    }
+
+    const Area* goal = Goal(s);
+    const int people = static_cast<int>(s.people.size());
+    if (goal && people > 0) {
+        const bool inZone = Flat(p, goal->zone) < kInZone;
+        const int room = goal->capacity - goal->count;
+        const int batch = std::max(1, std::min({room, _settings.batch, 99}));
+        // People left behind are bitten back into zombies: bring them in once enough follow,
+        // or whenever no zombie is in reach of the gun anyway.
+        const bool deliver = people >= batch || nearest > kFireRange + 1.0f;
+        if (inZone) {
+            if (_inZoneSince < 0.0) _inZoneSince = now;
+            return Vec2(0.0f);
+        }
+        _inZoneSince = -1.0;
+        if (deliver) return PathTo(p, goal->zone);
+    } else {
+        _inZoneSince = -1.0;
+    }
+
+    if (_settings.collectsBoosters && !s.boostRunning && nearest > 4.0f) {
+        const Vec3* best = nullptr;
+        for (const Vec3& b : s.boosters)
+            if (Flat(p, b) < 15.0f && (!best || Flat(p, b) < Flat(p, *best))) best = &b;
+        if (best) return PathTo(p, *best);
+    }
+
+    if (!s.zombies.empty()) {
+        float keep = _settings.keepDistance;
+        if (nearest > keep + 1.0f) return PathTo(p, nearestZombie);
+        if (nearest < keep - 1.0f) return AroundObstacles(p, -Toward(p, nearestZombie));
+        return Vec2(0.0f);  // in range: stand and let the gun work
+    }
+    if (goal && Flat(p, goal->zone) > 3.0f) return PathTo(p, goal->zone);
+    return Vec2(0.0f);
+}
+
+Vec2 Bot::PathTo(Vec3 from, Vec3 to) {
+    auto* nav = engine::NavigationWorld::Of(_world);
+    Vec2 straight = Toward(from, to);
+    if (!nav || nav->Area().Empty()) return straight;
+    const auto& grid = nav->Area();
+    // A clear line needs no path.
+    const float length = Flat(from, to);
+    bool clear = true;
+    for (float t = 0.5f; t < length && clear; t += 0.5f)
+        clear = grid.IsWalkableAt(from.x + straight.x * t, from.z + straight.y * t);
+    if (clear) return straight;
+
+    int goal = grid.NearestWalkable(grid.ClampedCellAt(to.x, to.z));
+    int start = grid.NearestWalkable(grid.ClampedCellAt(from.x, from.z));
+    if (goal < 0 || start < 0) return AroundObstacles(from, straight);
+
+    // Distances to the goal over the walkable cells, spread until they reach the player and
+    // kept while the goal cell stays and the player stays on cells they reached.
+    const int w = grid.Width();
+    const int cells = w * grid.Height();
+    if (goal != _fieldGoal || static_cast<int>(_field.size()) != cells || _field[start] < 0) {
+        _fieldGoal = goal;
+        _field.assign(cells, -1);
+        std::deque<int> open{goal};
+        _field[goal] = 0;
+        const std::uint8_t* steps = grid.Steps();
+        static constexpr int dx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+        static constexpr int dz[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+        // A margin past the player, so that a few steps on still find distances.
+        int margin = -1;
+        while (!open.empty() && margin != 0) {
+            int c = open.front();
+            open.pop_front();
+            if (c == start) margin = 4 * w;
+            if (margin > 0) --margin;
+            for (int d = 0; d < 8; ++d) {
+                if (!(steps[c] & (1u << d))) continue;
+                int n = c + dz[d] * w + dx[d];
+                if (_field[n] >= 0) continue;
+                _field[n] = _field[c] + 1;
+                open.push_back(n);
             }
         }
     }
-    int followers = static_cast<int>(s.followers.size());
-    if (goal && followers > 0) {
-        int room = goal->capacity - goal->count;
-        bool enough = followers >= std::max(1, std::min(room, 4)) || nearest > 12.0f;
-        if (enough) {
-            if (Flat(p, goal->position) < 1.2f) return Vec2(0.0f);
-            return Toward(p, goal->position);
+    if (_field[start] < 0) return AroundObstacles(from, straight);
+    // Walk downhill a few cells and head for where that leads.
+    int at = start;
+    for (int i = 0; i < 6 && _field[at] > 0; ++i) {
+        int next = at;
+        for (int n :
+             {at + 1, at - 1, at + w, at - w, at + w + 1, at + w - 1, at - w + 1, at - w - 1}) {
+            if (n < 0 || n >= cells || _field[n] < 0) continue;
+            if (_field[n] < _field[next]) next = n;
         }
+        if (next == at) break;
+        at = next;
     }
-    if (_settings.collectsBoosters && !s.boostRunning && nearest > 4.0f) {
-        for (const Vec3& b : s.boosters)
-            if (Flat(p, b) < 15.0f && Flat(p, b) > 0.3f) return Toward(p, b);
-    }
-    if (!s.zombies.empty()) {
-        float keep = _settings.keepDistance;
-        Vec2 to = Toward(p, nearestZombie);
-        if (nearest > keep + 1.0f) return to;
-        if (nearest < keep - 1.0f) return -to;
-        return Vec2(0.0f);  // in range: stand and let the gun work
-    }
-    if (goal) return Flat(p, goal->position) < 3.0f ? Vec2(0.0f) : Toward(p, goal->position);
-    return Vec2(0.0f);
+    if (at == start) return AroundObstacles(from, straight);
+    Vec2 c = grid.CellCenter(at);
+    Vec2 d(c.x - from.x, c.y - from.z);
+    float l = glm::length(d);
+    return l < 1e-3f ? straight : d / l;
 }
 
 Vec2 Bot::AroundObstacles(Vec3 from, Vec2 direction) const {
@@ -278,25 +409,31 @@ Vec2 Bot::AroundObstacles(Vec3 from, Vec2 direction) const {
     return direction;
 }
 
-void Bot::Steer(Vec2 direction) {
+void Bot::Steer(Vec2 direction, bool stickShown) {
     engine::Input* input = engine::Input::Of(_world);
-    auto joysticks = _world.FindAll<engine::FloatingJoystick>();
+    auto joysticks = ActiveOf<engine::FloatingJoystick>(_world);
     if (joysticks.empty()) return;
+    // The game lets go of the stick on its own (the upgrade panel): press it anew.
+    if (_stickDown && !stickShown) LetGoOfStick();
     if (!_stickDown) {
         engine::Box2 area = engine::ui::ScreenRect(joysticks.front()->Object());
         _stickOrigin = {area.Center().x, area.min.y + area.Size().y * 0.7f};
         input->PointerDown(kStickPointer, _stickOrigin);
+        _stickAt = _stickOrigin;
         _stickDown = true;
         return;
     }
     float reach = input->ScreenSize().x * 0.12f;
     // The stick's up is the screen's up, and screen y grows downward.
-    input->PointerMove(kStickPointer, _stickOrigin + Vec2(direction.x, -direction.y) * reach);
+    Vec2 at = _stickOrigin + Vec2(direction.x, -direction.y) * reach;
+    if (glm::length(at - _stickAt) < 0.5f) return;
+    input->PointerMove(kStickPointer, at);
+    _stickAt = at;
 }
 
 void Bot::LetGoOfStick() {
     if (!_stickDown) return;
-    engine::Input::Of(_world)->PointerUp(kStickPointer, _stickOrigin);
+    engine::Input::Of(_world)->PointerUp(kStickPointer, _stickAt);
     _stickDown = false;
 }
 

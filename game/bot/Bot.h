@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/System.h"
 #include "game/bot/BotProfile.h"
 
 namespace engine {
 class World;
-class Input;
 class SceneObject;
 }  // namespace engine
 
@@ -30,30 +30,39 @@ class Bot final : public engine::System {
     const std::string& LastChoice() const { return _lastChoice; }
     int Choices() const { return _choices; }
 
+    enum class AreaKind { ZombieHouse, House, PlayerHouse };
+
   private:
     struct Area {
-        engine::Vec3 position;
-        int count, capacity;
-        bool full;
-        int kind;  // 0 zombie house, 1 house or defense area, 2 the player's house
+        engine::Vec3 zone;  // the middle of the zone marker, over the spot to stand on
+        int count = 0;
+        int capacity = 0;
+        bool open = true;  // still takes people
+        AreaKind kind = AreaKind::House;
     };
     struct Sight {
         bool hasPlayer = false;
         engine::Vec3 player{0.0f};
         std::vector<engine::Vec3> zombies;
-        std::vector<engine::Vec3> followers;
+        std::vector<engine::Vec3> people;
         std::vector<Area> areas;
         std::vector<engine::Vec3> boosters;
         bool boostRunning = false;
         std::vector<engine::SceneObject*> buttons;
         bool startPanelOpen = false;
+        bool stickShown = false;
     };
 
-    Sight Look() const;
-    void Play(const Sight& sight);
-    engine::Vec2 Decide(const Sight& sight);
+    Sight Look();
+    void Play(const Sight& sight, double now);
+    void PressAButton(const Sight& sight, double now);
+    // The way the player should go, as a flat direction (zero: stand still).
+    engine::Vec2 Decide(const Sight& sight, double now);
+    const Area* Goal(const Sight& sight) const;
+    // Toward `to` along the walkable area, around obstacles.
+    engine::Vec2 PathTo(engine::Vec3 from, engine::Vec3 to);
     engine::Vec2 AroundObstacles(engine::Vec3 from, engine::Vec2 direction) const;
-    void Steer(engine::Vec2 direction);
+    void Steer(engine::Vec2 direction, bool stickShown);
     void LetGoOfStick();
     bool PressButton(engine::SceneObject& button);
     void Tap(engine::Vec2 screen);
@@ -63,25 +72,32 @@ class Bot final : public engine::System {
     Profile _profile;
     ProfileSettings _settings;
     std::uint64_t _random;
+    engine::Ref<engine::SceneObject> _player;
 
     // Input in flight: a tap is a press one frame and its release the next.
     int _tapPointer = -1;
     engine::Vec2 _tapAt{0.0f};
     bool _stickDown = false;
     engine::Vec2 _stickOrigin{0.0f};
+    engine::Vec2 _stickAt{0.0f};
 
-    double _nextDecision = 0.0;
+    double _nextLook = 0.0;
     double _pauseUntil = 0.0;
-    engine::Vec2 _heading{0.0f};
     double _nextTapAllowed = 0.0;
     int _upgradeTurn = 0;
     int _choices = 0;
     std::string _lastChoice;
+    // Standing in a zone until its people are in: when the bot got there.
+    double _inZoneSince = -1.0;
     // Unsticking: where the bot stood a while ago, and the side it steps to.
     engine::Vec3 _lastPlace{0.0f};
     double _lastPlaceTime = 0.0;
     double _sidestepUntil = 0.0;
     float _sidestepSign = 1.0f;
+    // The walkable area's distances to the cell it was last asked about.
+    int _fieldGoal = -1;
+    const void* _fieldGrid = nullptr;
+    std::vector<int> _field;
 };
 
 }  // namespace game::bot

@@ -5,11 +5,11 @@ namespace game::bot {
 ProfileSettings SettingsOf(Profile profile) {
     switch (profile) {
         case Profile::Good:
-            return {0.1f, 4.0f, 0.0f, 0.0f, 6.5f, true, true};
+            return {0.1f, 4.0f, 0.0f, 0.0f, 6.5f, 2.5f, 4, true, true};
         case Profile::New:
-            return {0.6f, 25.0f, 4.0f, 1.5f, 4.5f, true, false};
+            return {0.6f, 25.0f, 4.0f, 1.5f, 4.5f, 2.0f, 3, true, false};
         case Profile::Idle:
-            return {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, false, false};
+            return {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, false, false};
     }
     return SettingsOf(Profile::Good);
 }

@@ -13,7 +13,9 @@ struct ProfileSettings {
     float aimNoiseDegrees;  // how far the stick may point off the wanted direction
     float pausesPerMinute;  // moments of looking away
     float pauseSeconds;
-    float keepDistance;  // how close it lets zombies come while it shoots them
+    float keepDistance;   // how close it lets zombies come while it shoots them
+    float panicDistance;  // closer than this it runs
+    int batch;            // followers it gathers before it leads them to a house
     bool moves;
     bool collectsBoosters;
 };

@@ -1,5 +1,7 @@
 #include "game/bot/PlayReport.h"
 
+#include <cstdio>
+
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
@@ -7,14 +9,20 @@
 #include "game/ashgrove/defense/AreaHealth.h"
 #include "game/ashgrove/manager/HouseManager.h"
 #include "game/ashgrove/npc/AgentController.h"
+#include "game/ashgrove/zombie/ZombieSpawnManager.h"
+#include "game/bot/Active.h"
 #include "game/bot/Bot.h"
 #include "game/tollwick/manager/UIManager.h"
 
 namespace game::bot {
 
 namespace {
-constexpr int kZombieLayer = 6;
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    return text;
 }
+}  // namespace
 
 PlayReport::PlayReport(engine::World& world, const Bot* bot, Sink sink)
     : _world(world), _bot(bot), _sink(std::move(sink)) {}
@@ -23,22 +31,36 @@ void PlayReport::Say(const std::string& line) {
     if (_sink) _sink(line);
 }
 
+void PlayReport::NewLevel(UIManager& ui) {
+    _level = &ui;
+    _state = static_cast<int>(ui.gameState);
+    _areas.clear();
+    _agentLayers.clear();
+    _waveLevel = 0;
+    _playStarted = -1.0;
+    _zombieHouses = HouseManager::Instance() ? HouseManager::Instance()->ZombieHouseList.size() : 0;
+    auto* services = engine::Services::Of(_world);
+    _levelNumber = services ? services->Save().GetInt(SaveKeys::Level, 2) - 1 : 0;
+    int scene = _world.Scenes().empty() ? -1 : _world.Scenes().back()->BuildIndex();
+    Say("level " + std::to_string(_levelNumber) + " start (scene " + std::to_string(scene) + ", " +
+        std::to_string(_zombieHouses) + " zombie house" + (_zombieHouses == 1 ? "" : "s") + ")");
+}
+
 void PlayReport::EndFrame() {
     UIManager* ui = UIManager::Instance();
     if (!ui) return;
-    if (_level.Get() != ui) {
-        _level = ui;
-        _state = static_cast<int>(ui->gameState);
-        _areas.clear();
-        _agentLayers.clear();
-        _waveSize = 0;
-        _zombieHouses =
-            HouseManager::Instance() ? HouseManager::Instance()->ZombieHouseList.size() : 0;
-        auto* services = engine::Services::Of(_world);
-        _levelNumber = services ? services->Save().GetInt(SaveKeys::Level, 2) - 1 : 0;
-        Say("level " + std::to_string(_levelNumber) + " start (scene " +
-            std::to_string(_world.Scenes().empty() ? -1 : _world.Scenes().back()->BuildIndex()) +
-            ")");
+    if (_level.Get() != ui) NewLevel(*ui);
+
+    if (auto* spawner = ZombieSpawnManager::Instance()) {
+        // Every wave start raises the wave level by one, before the wave's count is read.
+        int level = spawner->ZombieWaveLevel();
+        if (_waveLevel == 0) _waveLevel = 1;
+        while (_waveLevel < level) {
+            ++_waveLevel;
+            ++_waves;
+            Say("wave " + std::to_string(_waveLevel - 1) +
+                " start: " + std::to_string(spawner->SpawnZombieCount()) + " zombies");
+        }
     }
 
     if (_bot && _bot->Choices() != _choices) {
@@ -46,7 +68,30 @@ void PlayReport::EndFrame() {
         Say("upgrade chosen: " + _bot->LastChoice());
     }
 
-    for (auto* area : _world.FindAll<AreaHealth>()) {
+    WatchAreas();
+    WatchAgents();
+
+    int state = static_cast<int>(ui->gameState);
+    if (state == _state) return;
+    double now = _world.Time().UnscaledTime();
+    if (ui->gameState == GameState::Playing && _playStarted < 0.0) _playStarted = now;
+    if (ui->gameState == GameState::Successful || ui->gameState == GameState::Fail) {
+        _lastPlaySeconds = _playStarted < 0.0 ? 0.0 : now - _playStarted;
+        bool won = ui->gameState == GameState::Successful;
+        if (won) {
+            ++_won;
+            _lastWinCause = _zombieHouses == 0 ? "zombie houses" : "other";
+        } else {
+            ++_lost;
+        }
+        Say("level " + std::to_string(_levelNumber) + (won ? " won" : " lost") + " after " +
+            Seconds(_lastPlaySeconds) + " s of play");
+    }
+    _state = state;
+}
+
+void PlayReport::WatchAreas() {
+    for (auto* area : ActiveOf<AreaHealth>(_world)) {
         auto [it, added] = _areas.try_emplace(area, AreaSeen{area->HouseCapacity(), false});
         AreaSeen& seen = it->second;
         bool full = area->DefenseAreaTypeState() == DefenseAreaType::Full;
@@ -55,31 +100,21 @@ void PlayReport::EndFrame() {
         seen.capacity = area->HouseCapacity();
         seen.full = full;
     }
-
     if (auto* houses = HouseManager::Instance()) {
         std::size_t left = houses->ZombieHouseList.size();
         if (left < _zombieHouses) Say("zombie house converted (" + std::to_string(left) + " left)");
         _zombieHouses = left;
     }
+}
 
-    for (auto* agent : _world.FindAll<AgentController>()) {
+void PlayReport::WatchAgents() {
+    for (auto* agent : ActiveOf<AgentController>(_world)) {
         int layer = agent->Object().Layer();
         auto [it, added] = _agentLayers.try_emplace(agent, layer);
-        if (!added && it->second == kZombieLayer && layer != kZombieLayer) ++_converted;
+        if (!added && it->second == AgentController::kZombieLayer &&
+            layer != AgentController::kZombieLayer)
+            ++_converted;
         it->second = layer;
-    }
-
-    int state = static_cast<int>(ui->gameState);
-    if (state != _state) {
-        if (ui->gameState == GameState::Successful) {
-            ++_won;
-            _lastWinCause = _zombieHouses == 0 ? "zombie houses" : "other";
-            Say("level " + std::to_string(_levelNumber) + " won");
-        } else if (ui->gameState == GameState::Fail) {
-            ++_lost;
-            Say("level " + std::to_string(_levelNumber) + " lost");
-        }
-        _state = state;
     }
 }
 
@@ -90,7 +125,7 @@ std::string PlayReport::SummaryFields() const {
     return "\"levels_won\":" + std::to_string(_won) + ",\"levels_lost\":" + std::to_string(_lost) +
            ",\"saved_level\":" + std::to_string(saved) + ",\"waves\":" + std::to_string(_waves) +
            ",\"converted\":" + std::to_string(_converted) + ",\"last_win_cause\":\"" +
-           _lastWinCause + "\"";
+           _lastWinCause + "\",\"play_seconds\":" + Seconds(_lastPlaySeconds);
 }
 
 }  // namespace game::bot

@@ -35,11 +35,16 @@ class PlayReport final : public engine::System {
     int Waves() const { return _waves; }
     int Converted() const { return _converted; }
     const std::string& LastWinCause() const { return _lastWinCause; }
+    // Simulated seconds from the start of play to the end of the level that ended last.
+    double LastPlaySeconds() const { return _lastPlaySeconds; }
     // The summary line's fields, as JSON members without braces.
     std::string SummaryFields() const;
 
   private:
     void Say(const std::string& line);
+    void NewLevel(UIManager& ui);
+    void WatchAreas();
+    void WatchAgents();
 
     engine::World& _world;
     const Bot* _bot;
@@ -47,8 +52,9 @@ class PlayReport final : public engine::System {
     engine::Ref<UIManager> _level;
     int _levelNumber = 0;
     int _state = 0;
-    int _waveSize = 0;
+    int _waveLevel = 0;
     int _choices = 0;
+    double _playStarted = -1.0;
     std::size_t _zombieHouses = 0;
     struct AreaSeen {
         int capacity = 0;
@@ -57,6 +63,7 @@ class PlayReport final : public engine::System {
     std::map<const engine::Component*, AreaSeen> _areas;
     std::map<const engine::Component*, int> _agentLayers;
     int _won = 0, _lost = 0, _waves = 0, _converted = 0;
+    double _lastPlaySeconds = 0.0;
     std::string _lastWinCause = "none";
 };
 
