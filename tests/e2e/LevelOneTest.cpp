@@ -1,0 +1,103 @@
+#include "E2eFixture.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Graphics.h"
+#include "game/ashgrove/manager/HouseManager.h"
+#include "game/bot/Active.h"
+#include "game/tollwick/manager/UIManager.h"
+#include "game/tollwick/panel/GamePanel.h"
+#include "game/tollwick/panel/LosePanel.h"
+#include "game/tollwick/panel/SuccessPanel.h"
+
+namespace e2etest {
+namespace {
+
+using game::bot::Profile;
+
+// Ten simulated minutes: far more than a level takes the good bot.
+constexpr double kLevelSeconds = 600.0;
+
+game::GameState State() {
+    auto* ui = game::UIManager::Instance();
+    return ui ? ui->gameState : game::GameState::Awaiting;
+}
+
+int LevelScene(engine::World& world) {
+    return world.Scenes().empty() ? -1 : world.Scenes().back()->BuildIndex();
+}
+
+TEST_F(E2eTest, FromAFreshSaveTheBotWinsLevelOneAndTheNextRunPlaysLevelTwo) {
+    {
+        auto run = Start(Profile::Good);
+        ASSERT_TRUE(run->Ready());
+        ASSERT_TRUE(run->PlayLevel(kLevelSeconds)) << run->Transcript();
+        EXPECT_EQ(LevelScene(run->World()), 2);
+        EXPECT_EQ(run->report->LevelsWon(), 1) << run->Transcript();
+        EXPECT_EQ(run->report->LastWinCause(), "zombie houses");
+        auto* houses = game::HouseManager::Instance();
+        ASSERT_NE(houses, nullptr);
+        EXPECT_TRUE(houses->ZombieHouseList.empty());
+        EXPECT_FALSE(houses->PeopleHouseList.empty());
+        EXPECT_EQ(State(), game::GameState::Successful);
+        EXPECT_FALSE(game::bot::ActiveOf<game::SuccessPanel>(run->World()).empty());
+        EXPECT_GT(run->report->Waves(), 0);
+        EXPECT_GT(run->report->Converted(), 0);
+        EXPECT_EQ(run->Save().GetInt("KEY_LEVEL", 0), 3);
+    }
+    EXPECT_EQ(LogLines(R"("status":"Start","level":"1")"), 1);
+    EXPECT_EQ(LogLines(R"("status":"Complete","level":"1")"), 1);
+    EXPECT_EQ(LogLines(R"("status":"Fail")"), 0);
+
+    auto next = Start(Profile::Good);
+    ASSERT_TRUE(next->Ready());
+    ASSERT_TRUE(next->Until([] { return State() == game::GameState::Playing; }, 10.0))
+        << next->Transcript();
+    EXPECT_EQ(LevelScene(next->World()), 3);
+    auto panels = game::bot::ActiveOf<game::GamePanel>(next->World());
+    ASSERT_EQ(panels.size(), 1u);
+    ASSERT_NE(panels.front()->levelText.Get(), nullptr);
+    EXPECT_EQ(panels.front()->levelText->text, "LEVEL 2");
+    EXPECT_EQ(LogLines(R"("status":"Start","level":"2")"), 1);
+}
+
+TEST_F(E2eTest, ABotThatNeverMovesLosesAndKeepsTheSavedLevel) {
+    auto run = Start(Profile::Idle);
+    ASSERT_TRUE(run->Ready());
+    ASSERT_TRUE(run->PlayLevel(kLevelSeconds)) << run->Transcript();
+    EXPECT_EQ(run->report->LevelsLost(), 1) << run->Transcript();
+    EXPECT_EQ(run->report->LevelsWon(), 0);
+    EXPECT_EQ(State(), game::GameState::Fail);
+    // It tapped to start and chose upgrades as waves were shot down around it.
+    EXPECT_GT(run->bot->Choices(), 0) << run->Transcript();
+
+    auto panels = game::bot::ActiveOf<game::LosePanel>(run->World());
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(run->Save().GetInt("KEY_LEVEL", 0), 2);
+    EXPECT_EQ(LogLines(R"("status":"Fail","level":"1")"), 1);
+    EXPECT_EQ(LogLines(R"("status":"Complete")"), 0);
+
+    // Its retry button grows in; pressed, it starts the same level again.
+    engine::Ref<game::UIManager> lost = game::UIManager::Instance();
+    ASSERT_TRUE(run->Until([&] { return !lost && State() == game::GameState::Playing; }, 10.0))
+        << run->Transcript();
+    EXPECT_EQ(LevelScene(run->World()), 2);
+    EXPECT_EQ(LogLines(R"("status":"Start","level":"1")"), 2);
+}
+
+// A headless game is the same game for the same seed: the tables and the tests rely on it.
+TEST_F(E2eTest, TheSameSeedPlaysTheSameGame) {
+    std::vector<std::string> transcripts;
+    for (int i = 0; i < 2; ++i) {
+        auto dir = dataDir / std::to_string(i);
+        std::filesystem::create_directories(dir);
+        GameRun run(dir, Profile::New, 4);
+        ASSERT_TRUE(run.Ready()) << run.error;
+        run.PlayLevel(kLevelSeconds);
+        transcripts.push_back(run.Transcript() + run.report->SummaryFields() + " at frame " +
+                              std::to_string(run.World().Time().FrameCount()));
+    }
+    EXPECT_EQ(transcripts[0], transcripts[1]);
+}
+
+}  // namespace
+}  // namespace e2etest
