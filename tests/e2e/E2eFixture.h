@@ -25,12 +25,9 @@ class GameRun {
   public:
     GameRun(const std::filesystem::path& dataDir, game::bot::Profile profile, std::uint64_t seed) {
         const char* content = std::getenv("ASHGROVE_CONTENT");
-        if (!content) {
-            error = "ASHGROVE_CONTENT is not set";
-            return;
-        }
         ashgrove::RuntimeSettings settings;
-        settings.contentDir = content;
+        settings.contentDir =
+            content ? std::filesystem::path(content) : ashgrove::DefaultContentDir();
         settings.dataDir = dataDir;
         settings.seed = seed;
         runtime = ashgrove::Runtime::Create(settings, error);

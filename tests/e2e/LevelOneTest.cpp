@@ -16,6 +16,9 @@ using game::bot::Profile;
 
 // Ten simulated minutes: far more than a level takes the good bot.
 constexpr double kLevelSeconds = 600.0;
+// Level 1 sends one zombie at a time, so a player who stands still shoots down the first
+// waves and falls to a later, larger one (after some twelve minutes).
+constexpr double kStandingSeconds = 1200.0;
 
 game::GameState State() {
     auto* ui = game::UIManager::Instance();
@@ -63,7 +66,7 @@ TEST_F(E2eTest, FromAFreshSaveTheBotWinsLevelOneAndTheNextRunPlaysLevelTwo) {
 TEST_F(E2eTest, ABotThatNeverMovesLosesAndKeepsTheSavedLevel) {
     auto run = Start(Profile::Idle);
     ASSERT_TRUE(run->Ready());
-    ASSERT_TRUE(run->PlayLevel(kLevelSeconds)) << run->Transcript();
+    ASSERT_TRUE(run->PlayLevel(kStandingSeconds)) << run->Transcript();
     EXPECT_EQ(run->report->LevelsLost(), 1) << run->Transcript();
     EXPECT_EQ(run->report->LevelsWon(), 0);
     EXPECT_EQ(State(), game::GameState::Fail);
