@@ -27,12 +27,6 @@ constexpr float kAheadCosine = 0.7f;
 constexpr float kFar = 1e18f;
 constexpr float kNoLimit = std::numeric_limits<float>::max();
 
-template <class V>
-void SwapRemove(V& v, std::size_t i) {
-    v[i] = v.back();
-    v.pop_back();
-}
-
 // Moves from (x, z) by (dx, dz) without entering an unwalkable cell: the whole step, else along
 // one axis, else not at all. Returns which parts of the step were kept.
 struct Slide {
@@ -121,86 +115,67 @@ void NavCrowd::Push(NavAgent& agent, Transform& transform) {
     Vec2 h(f.x, f.z);
     float len = glm::length(h);
     h = len > 1e-4f ? h / len : Vec2(0.0f, 1.0f);
-    agents.push_back(&agent);
-    transforms.push_back(&transform);
-    px.push_back(p.x), py.push_back(p.y), pz.push_back(p.z);
-    // Not seen yet: the first gather takes the transform's place (and checks it).
-    seenX.push_back(NAN), seenY.push_back(NAN), seenZ.push_back(NAN);
-    seenRotation.push_back(q);
-    vx.push_back(0.0f), vz.push_back(0.0f);
-    headX.push_back(h.x), headZ.push_back(h.y);
-    speed.push_back(0.0f), accel.push_back(0.0f), radius.push_back(0.0f);
-    stopDistance.push_back(0.0f), mobile.push_back(0.0f);
-    turnCos.push_back(1.0f), turnSin.push_back(0.0f), turnDegrees.push_back(NAN);
-    flags.push_back(0);
-    goalX.push_back(p.x), goalZ.push_back(p.z), goalDistance.push_back(0.0f);
-    dirX.push_back(0.0f), dirZ.push_back(0.0f);
-    destCell.push_back(-2), goalCell.push_back(-1), goalKey.push_back(-1);
-    fieldKey.push_back(-1), fieldSlot.push_back(-1);
-    goalId.push_back(-1), arrivedAt.push_back(-1), arrivedDistance.push_back(0.0f);
-    push.push_back({});
-}
-
-template <class F>
-void NavCrowd::ForEachArray(F&& f) {
-    f(agents), f(transforms);
-    f(px), f(py), f(pz), f(seenX), f(seenY), f(seenZ), f(seenRotation);
-    f(vx), f(vz), f(headX), f(headZ);
-    f(speed), f(accel), f(radius), f(stopDistance), f(mobile);
-    f(turnCos), f(turnSin), f(turnDegrees), f(flags);
-    f(goalX), f(goalZ), f(goalDistance), f(dirX), f(dirZ);
-    f(destCell), f(goalCell), f(goalKey), f(fieldKey), f(fieldSlot);
-    f(goalId), f(arrivedAt), f(arrivedDistance);
-    f(push);
+    Member m;
+    m.agent = &agent, m.transform = &transform;
+    // Not seen yet (NaN): the first gather takes the transform's place (and checks it).
+    m.px = p.x, m.py = p.y, m.pz = p.z;
+    m.seenRotation = q;
+    m.headX = h.x, m.headZ = h.y;
+    m.goalX = p.x, m.goalZ = p.z;
+    members.push_back(m);
 }
 
 void NavCrowd::Remove(std::size_t i) {
-    ForEachArray([i](auto& v) { SwapRemove(v, i); });
+    members[i] = members.back();
+    members.pop_back();
 }
 
 void NavCrowd::Invalidate() {
-    std::fill(seenX.begin(), seenX.end(), NAN);
-    std::fill(destCell.begin(), destCell.end(), -2);
-    std::fill(fieldKey.begin(), fieldKey.end(), -1);
-    std::fill(fieldSlot.begin(), fieldSlot.end(), -1);
-    std::fill(arrivedAt.begin(), arrivedAt.end(), -1);
+    for (Member& m : members) {
+        m.seenX = NAN;
+        m.destCell = -2;
+        m.fieldKey = m.fieldSlot = -1;
+        m.arrivedAt = -1;
+    }
 }
 
 void NavCrowd::Steer(const WalkableGrid& grid, const FlowFieldCache& fields,
                      const NavSettings& settings, float dt) {
+    Member* const m = members.data();
     const std::size_t n = Size();
     const bool hasGrid = !grid.Empty();
     const float maxMove = hasGrid ? grid.CellSize() * 0.45f : kNoLimit;
     const float sepWeight = settings.separationWeight;
     const float asideWeight = settings.stepAsideWeight;
     for (std::size_t i = 0; i < n; ++i) {
-        dirX[i] = dirZ[i] = 0.0f;
-        if (mobile[i] == 0.0f) {
-            vx[i] = vz[i] = 0.0f;
+        m[i].dirX = m[i].dirZ = 0.0f;
+        if (m[i].mobile == 0.0f) {
+            m[i].vx = m[i].vz = 0.0f;
             continue;
         }
-        const float sp = speed[i];
+        const float sp = m[i].speed;
         float desX = 0.0f, desZ = 0.0f;
         bool seeking = false;
-        if (flags[i] & kHasDestination) {
-            float gx = goalX[i] - px[i], gz = goalZ[i] - pz[i];
+        if (m[i].flags & kHasDestination) {
+            float gx = m[i].goalX - m[i].px, gz = m[i].goalZ - m[i].pz;
             float dist = std::sqrt(gx * gx + gz * gz);
-            float stop = stopDistance[i];
-            goalDistance[i] = dist;
-            int& arrived = arrivedAt[i];
-            if (arrived >= 0 && (arrived != goalId[i] || dist > arrivedDistance[i] + kArrivalSlack))
+            float stop = m[i].stopDistance;
+            m[i].goalDistance = dist;
+            int& arrived = m[i].arrivedAt;
+            if (arrived >= 0 &&
+                (arrived != m[i].goalId || dist > m[i].arrivedDistance + kArrivalSlack))
                 arrived = -1;
-            if (arrived < 0 && (dist <= stop || push[i].touchesArrived)) {
-                arrived = goalId[i];
-                arrivedDistance[i] = std::max(dist, stop);
+            if (arrived < 0 && (dist <= stop || m[i].push.touchesArrived)) {
+                arrived = m[i].goalId;
+                m[i].arrivedDistance = std::max(dist, stop);
             }
             if (arrived < 0 && dist > 1e-5f) {
                 seeking = true;
                 float ux = gx / dist, uz = gz / dist;
-                int slot = fieldSlot[i];
+                int slot = m[i].fieldSlot;
                 if (slot >= 0) {
-                    int here = grid.CellAt(px[i], pz[i]);
-                    if (here >= 0 && here != goalCell[i]) {
+                    int here = grid.CellAt(m[i].px, m[i].pz);
+                    if (here >= 0 && here != m[i].goalCell) {
                         std::uint8_t b = fields.Field(slot)[here];
                         if ((b & flow::kReachable) && !(b & flow::kInSight)) {
                             Vec2 v = flow::kDirections[b & flow::kDirection];
@@ -208,47 +183,48 @@ void NavCrowd::Steer(const WalkableGrid& grid, const FlowFieldCache& fields,
                         }
                     }
                 }
-                dirX[i] = ux, dirZ[i] = uz;
+                m[i].dirX = ux, m[i].dirZ = uz;
                 // Brake so as to stop at the goal, and queue behind agents going there too.
-                float braking = 2.0f * accel[i] * (dist - stop);
+                float braking = 2.0f * m[i].accel * (dist - stop);
                 float want = braking < sp * sp ? std::sqrt(braking) : sp;
-                want = std::min(want, push[i].queueSpeed);
+                want = std::min(want, m[i].push.queueSpeed);
                 desX = ux * want, desZ = uz * want;
             }
         }
-        float sx = push[i].sepX, sz = push[i].sepZ;
-        if ((sx != 0.0f || sz != 0.0f) && arrivedAt[i] < 0) {
+        float sx = m[i].push.sepX, sz = m[i].push.sepZ;
+        if ((sx != 0.0f || sz != 0.0f) && m[i].arrivedAt < 0) {
             desX += sx * sp * sepWeight, desZ += sz * sp * sepWeight;
             if (seeking) {
                 // Neighbours pushing straight back against the goal: step to the right, so two
                 // agents meeting head-on pass each other instead of stalling.
                 float s = std::sqrt(sx * sx + sz * sz);
-                if (sx * dirX[i] + sz * dirZ[i] < -0.5f * s) {
+                if (sx * m[i].dirX + sz * m[i].dirZ < -0.5f * s) {
                     float k = sp * asideWeight * std::min(1.0f, s);
-                    desX += dirZ[i] * k, desZ -= dirX[i] * k;
+                    desX += m[i].dirZ * k, desZ -= m[i].dirX * k;
                 }
             }
         }
         ClampLength(desX, desZ, sp);
-        float dvx = desX - vx[i], dvz = desZ - vz[i];
-        ClampLength(dvx, dvz, accel[i] * dt);
-        float nvx = vx[i] + dvx, nvz = vz[i] + dvz;
+        float dvx = desX - m[i].vx, dvz = desZ - m[i].vz;
+        ClampLength(dvx, dvz, m[i].accel * dt);
+        float nvx = m[i].vx + dvx, nvz = m[i].vz + dvz;
         float mx = nvx * dt, mz = nvz * dt;
         ClampLength(mx, mz, maxMove);
-        Slide kept = MoveOnGrid(grid, px[i], pz[i], mx, mz);
-        vx[i] = kept.x ? nvx : 0.0f;
-        vz[i] = kept.z ? nvz : 0.0f;
+        Slide kept = MoveOnGrid(grid, m[i].px, m[i].pz, mx, mz);
+        m[i].vx = kept.x ? nvx : 0.0f;
+        m[i].vz = kept.z ? nvz : 0.0f;
     }
 }
 
 void NavCrowd::SortIntoCells(float reach) {
+    Member* const m = members.data();
     const std::size_t n = Size();
     float maxRadius = 0.0f;
-    float minX = px[0], maxX = px[0], minZ = pz[0], maxZ = pz[0];
+    float minX = m[0].px, maxX = m[0].px, minZ = m[0].pz, maxZ = m[0].pz;
     for (std::size_t i = 0; i < n; ++i) {
-        maxRadius = std::max(maxRadius, radius[i]);
-        minX = std::min(minX, px[i]), maxX = std::max(maxX, px[i]);
-        minZ = std::min(minZ, pz[i]), maxZ = std::max(maxZ, pz[i]);
+        maxRadius = std::max(maxRadius, m[i].radius);
+        minX = std::min(minX, m[i].px), maxX = std::max(maxX, m[i].px);
+        minZ = std::min(minZ, m[i].pz), maxZ = std::max(maxZ, m[i].pz);
     }
     // Cells at least as wide as the furthest reach between two agents, so the 3 x 3 cells around
     // an agent hold all it can touch.
@@ -263,8 +239,8 @@ void NavCrowd::SortIntoCells(float reach) {
     cellOf.resize(n);
     cellStart.assign(static_cast<std::size_t>(w) * h + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        int cx = std::min(static_cast<int>((px[i] - minX) * inv), w - 1);
-        int cz = std::min(static_cast<int>((pz[i] - minZ) * inv), h - 1);
+        int cx = std::min(static_cast<int>((m[i].px - minX) * inv), w - 1);
+        int cz = std::min(static_cast<int>((m[i].pz - minZ) * inv), h - 1);
         int c = cz * w + cx;
         cellOf[i] = c;
         ++cellStart[c + 1];
@@ -281,21 +257,22 @@ void NavCrowd::SortIntoCells(float reach) {
     for (std::size_t i = 0; i < n; ++i) {
         int k = fill[cellOf[i]]++;
         order[k] = static_cast<int>(i);
-        sx[k] = px[i], sz[k] = pz[i], sr[k] = radius[i];
+        sx[k] = m[i].px, sz[k] = m[i].pz, sr[k] = m[i].radius;
         // A neighbour that cannot move leaves the whole push out of an overlap to the other.
-        sShare[k] = mobile[i] != 0.0f ? 0.5f : 1.0f;
-        svx[k] = vx[i], svz[k] = vz[i];
-        bool seeks = flags[i] & kHasDestination;
-        sGoal[k] = seeks ? goalId[i] : -1;
-        sArrived[k] = seeks ? arrivedAt[i] : -1;
-        sDistance[k] = goalDistance[i];
-        sDirX[k] = dirX[i], sDirZ[k] = dirZ[i];
+        sShare[k] = m[i].mobile != 0.0f ? 0.5f : 1.0f;
+        svx[k] = m[i].vx, svz[k] = m[i].vz;
+        bool seeks = m[i].flags & kHasDestination;
+        sGoal[k] = seeks ? m[i].goalId : -1;
+        sArrived[k] = seeks ? m[i].arrivedAt : -1;
+        sDistance[k] = m[i].goalDistance;
+        sDirX[k] = m[i].dirX, sDirZ[k] = m[i].dirZ;
         sCell[k] = cellOf[i];
-        sQueueing[k] = seeks && arrivedAt[i] < 0 && mobile[i] != 0.0f;
+        sQueueing[k] = seeks && m[i].arrivedAt < 0 && m[i].mobile != 0.0f;
     }
 }
 
 void NavCrowd::Neighbours(float reach) {
+    Member* const m = members.data();
     const std::size_t n = Size();
     const int w = hashWidth, h = hashHeight;
     const i4 lanes{0, 1, 2, 3};
@@ -370,35 +347,36 @@ void NavCrowd::Neighbours(float reach) {
             sepX1 += ux * together, sepZ1 += uz * together;
             corX1 += ux * sr[k] * together, corZ1 += uz * sr[k] * together;
         }
-        push[i] = {sepX1, sepZ1, corX1, corZ1, Min(limit), Any(touches) ? 1 : 0};
+        m[i].push = {sepX1, sepZ1, corX1, corZ1, Min(limit), Any(touches) ? 1 : 0};
     }
 }
 
 void NavCrowd::Settle(const WalkableGrid& grid) {
+    Member* const m = members.data();
     const std::size_t n = Size();
     const float maxMove = grid.Empty() ? kNoLimit : grid.CellSize() * 0.45f;
     for (std::size_t i = 0; i < n; ++i) {
-        if (mobile[i] != 0.0f) {
-            float mx = push[i].corrX, mz = push[i].corrZ;
-            ClampLength(mx, mz, std::min(maxMove, radius[i] * 0.5f));
-            if (mx != 0.0f || mz != 0.0f) MoveOnGrid(grid, px[i], pz[i], mx, mz);
+        if (m[i].mobile != 0.0f) {
+            float mx = m[i].push.corrX, mz = m[i].push.corrZ;
+            ClampLength(mx, mz, std::min(maxMove, m[i].radius * 0.5f));
+            if (mx != 0.0f || mz != 0.0f) MoveOnGrid(grid, m[i].px, m[i].pz, mx, mz);
         }
-        float v2 = vx[i] * vx[i] + vz[i] * vz[i];
+        float v2 = m[i].vx * m[i].vx + m[i].vz * m[i].vz;
         if (v2 <= kTurnMinSpeed * kTurnMinSpeed) continue;
         float inv = 1.0f / std::sqrt(v2);
-        float tx = vx[i] * inv, tz = vz[i] * inv;
-        float hx = headX[i], hz = headZ[i];
-        if (hx * tx + hz * tz >= turnCos[i]) {
+        float tx = m[i].vx * inv, tz = m[i].vz * inv;
+        float hx = m[i].headX, hz = m[i].headZ;
+        if (hx * tx + hz * tz >= m[i].turnCos) {
             hx = tx, hz = tz;
         } else {
             // Turn by the most allowed, toward the side the motion lies on.
-            float s = (hz * tx - hx * tz) >= 0.0f ? turnSin[i] : -turnSin[i];
-            float cs = turnCos[i];
+            float s = (hz * tx - hx * tz) >= 0.0f ? m[i].turnSin : -m[i].turnSin;
+            float cs = m[i].turnCos;
             float nx = hx * cs + hz * s, nz = -hx * s + hz * cs;
             float l = 1.0f / std::sqrt(nx * nx + nz * nz);
             hx = nx * l, hz = nz * l;
         }
-        headX[i] = hx, headZ[i] = hz;
+        m[i].headX = hx, m[i].headZ = hz;
     }
 }
 

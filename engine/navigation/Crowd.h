@@ -1,8 +1,9 @@
 #pragma once
-// The agents' state in structure-of-arrays form (index = the agent's slot) and the stages of a
-// navigation step that work on it alone. NavigationWorld fills it from the components and
-// writes the results back.
+// The agents' state, one record per agent (index = the agent's slot), with sorted copies in
+// structure-of-arrays form for the neighbour loop, and the stages of a navigation step that work
+// on it alone. NavigationWorld fills it from the components and writes the results back.
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -21,35 +22,40 @@ struct NavCrowd {
     static constexpr std::uint8_t kStopped = 1;
     static constexpr std::uint8_t kHasDestination = 2;
 
-    std::vector<NavAgent*> agents;
-    std::vector<Transform*> transforms;
-    // Navigation's own position and what the transform read right after navigation wrote it:
-    // a transform that reads otherwise was moved from outside.
-    std::vector<float> px, py, pz, seenX, seenY, seenZ;
-    std::vector<Quat> seenRotation;
-    std::vector<float> vx, vz;
-    std::vector<float> headX, headZ;  // facing on the ground, unit length
-    // Settings, gathered every step.
-    std::vector<float> speed, accel, radius, stopDistance, mobile;
-    std::vector<float> turnCos, turnSin, turnDegrees;  // the turn allowed per step, and for what
-    std::vector<std::uint8_t> flags;
-    // Goal: the destination, or the walkable cell nearest to it; the field toward it.
-    std::vector<float> goalX, goalZ, goalDistance, dirX, dirZ;
-    std::vector<int> destCell, goalCell, goalKey, fieldKey, fieldSlot;
-    // A crowd at one goal settles from the goal outward: an agent arrives on reaching the goal,
-    // or on touching one nearer to the same goal that has arrived (or, close to the goal, any
-    // nearer one); it stays so while the goal stays in its cell.
-    std::vector<int> goalId, arrivedAt;  // arrivedAt: the goal id arrived at, or -1
-    std::vector<float> arrivedDistance;
     // From the neighbours, at the end of the last step: their push, the push out of overlaps,
     // the speed that keeps clear of the agents ahead on the way to the same goal, and whether
-    // an arrived one is touched. One record per agent, written in one go by the neighbour loop.
+    // an arrived one is touched. Written in one go by the neighbour loop.
     struct Push {
         float sepX = 0.0f, sepZ = 0.0f, corrX = 0.0f, corrZ = 0.0f;
         float queueSpeed = std::numeric_limits<float>::max();
         int touchesArrived = 0;
     };
-    std::vector<Push> push;
+    // One agent's state in one record: the passes over all agents read a single stream.
+    struct Member {
+        NavAgent* agent = nullptr;
+        Transform* transform = nullptr;
+        // Navigation's own position and what the transform read right after navigation wrote
+        // it: a transform that reads otherwise was moved from outside.
+        float px = 0.0f, py = 0.0f, pz = 0.0f;
+        float seenX = NAN, seenY = NAN, seenZ = NAN;
+        Quat seenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float vx = 0.0f, vz = 0.0f;
+        float headX = 0.0f, headZ = 1.0f;  // facing on the ground, unit length
+        // Settings, gathered every step.
+        float speed = 0.0f, accel = 0.0f, radius = 0.0f, stopDistance = 0.0f, mobile = 0.0f;
+        float turnCos = 1.0f, turnSin = 0.0f, turnDegrees = NAN;  // the turn allowed per step
+        std::uint8_t flags = 0;
+        // Goal: the destination, or the walkable cell nearest to it; the field toward it.
+        float goalX = 0.0f, goalZ = 0.0f, goalDistance = 0.0f, dirX = 0.0f, dirZ = 0.0f;
+        int destCell = -2, goalCell = -1, goalKey = -1, fieldKey = -1, fieldSlot = -1;
+        // A crowd at one goal settles from the goal outward: an agent arrives on reaching the
+        // goal, or on touching one nearer to the same goal that has arrived (or, close to the
+        // goal, any nearer one); it stays so while the goal stays in its cell.
+        int goalId = -1, arrivedAt = -1;  // arrivedAt: the goal id arrived at, or -1
+        float arrivedDistance = 0.0f;
+        Push push;
+    };
+    std::vector<Member> members;  // index = the agent's slot
 
     // Spatial hash of the step: agents counting-sorted into square cells, with copies of what
     // the neighbour loop reads, in sorted order (padded by four far-away entries).
@@ -60,7 +66,7 @@ struct NavCrowd {
 
     std::uint64_t step = 0;
 
-    std::size_t Size() const { return agents.size(); }
+    std::size_t Size() const { return members.size(); }
     void Push(NavAgent& agent, Transform& transform);
     void Remove(std::size_t i);
     // Every agent looks again at its place and goal (the walkable area changed).
@@ -74,11 +80,6 @@ struct NavCrowd {
     void Neighbours(float reach);
     // Pushes overlapping agents apart (never into an obstacle) and turns each toward its motion.
     void Settle(const WalkableGrid& grid);
-
-  private:
-    // Calls `f` with every per-agent array.
-    template <class F>
-    void ForEachArray(F&& f);
 };
 
 }  // namespace engine

@@ -40,7 +40,8 @@ NavigationWorld::NavigationWorld(World& world, NavSettings settings)
 }
 
 NavigationWorld::~NavigationWorld() {
-    for (NavAgent* a : _crowd->agents) {
+    for (NavCrowd::Member& m : _crowd->members) {
+        NavAgent* a = m.agent;
         a->_navigation = nullptr;
         a->_slot = -1;
     }
@@ -98,10 +99,11 @@ void NavigationWorld::Add(NavAgent& agent) {
 
 void NavigationWorld::Remove(NavAgent& agent) {
     int slot = agent._slot;
-    if (slot < 0 || slot >= static_cast<int>(_crowd->Size()) || _crowd->agents[slot] != &agent)
+    if (slot < 0 || slot >= static_cast<int>(_crowd->Size()) ||
+        _crowd->members[slot].agent != &agent)
         return;
     _crowd->Remove(static_cast<std::size_t>(slot));
-    if (slot < static_cast<int>(_crowd->Size())) _crowd->agents[slot]->_slot = slot;
+    if (slot < static_cast<int>(_crowd->Size())) _crowd->members[slot].agent->_slot = slot;
     agent._slot = -1;
 }
 
@@ -119,6 +121,7 @@ void NavigationWorld::PhysicsStep(float dt) {
 
 void NavigationWorld::Gather(float dt) {
     NavCrowd& c = *_crowd;
+    NavCrowd::Member* const m = c.members.data();
     const WalkableGrid& grid = _grid;
     const bool hasGrid = !grid.Empty();
     const int keyCells =
@@ -126,90 +129,91 @@ void NavigationWorld::Gather(float dt) {
     const int keyWidth = hasGrid ? (grid.Width() + keyCells - 1) / keyCells : 0;
     int budget = _settings.maxFieldBuildsPerStep;
     for (std::size_t i = 0, n = c.Size(); i < n; ++i) {
-        NavAgent& a = *c.agents[i];
-        Transform& t = *c.transforms[i];
+        NavAgent& a = *m[i].agent;
+        Transform& t = *m[i].transform;
         const bool root = t.Parent() == nullptr;
         Vec3 p = root ? t.LocalPosition() : t.Position();
-        if (p.x != c.seenX[i] || p.y != c.seenY[i] || p.z != c.seenZ[i]) {
+        if (p.x != m[i].seenX || p.y != m[i].seenY || p.z != m[i].seenZ) {
             // Moved from outside: navigation takes the new place, on walkable ground.
             Vec2 q = grid.ClampToWalkable(Vec2(p.x, p.z));
-            c.px[i] = q.x, c.py[i] = p.y, c.pz[i] = q.y;
+            m[i].px = q.x, m[i].py = p.y, m[i].pz = q.y;
         }
         Quat r = root ? t.LocalRotation() : t.Rotation();
-        if (r != c.seenRotation[i]) {
+        if (r != m[i].seenRotation) {
             Vec3 f = r * math::kForward;
             float len = std::sqrt(f.x * f.x + f.z * f.z);
-            if (len > 1e-4f) c.headX[i] = f.x / len, c.headZ[i] = f.z / len;
+            if (len > 1e-4f) m[i].headX = f.x / len, m[i].headZ = f.z / len;
         }
-        c.speed[i] = std::max(a.speed, 0.0f);
-        c.accel[i] = std::max(a.acceleration, 0.0f);
-        c.radius[i] = std::max(a.radius, 0.0f);
-        c.stopDistance[i] = std::max(a.stoppingDistance, 0.0f);
-        if (a.angularSpeed != c.turnDegrees[i]) {
-            c.turnDegrees[i] = a.angularSpeed;
+        m[i].speed = std::max(a.speed, 0.0f);
+        m[i].accel = std::max(a.acceleration, 0.0f);
+        m[i].radius = std::max(a.radius, 0.0f);
+        m[i].stopDistance = std::max(a.stoppingDistance, 0.0f);
+        if (a.angularSpeed != m[i].turnDegrees) {
+            m[i].turnDegrees = a.angularSpeed;
             float turn = std::clamp(a.angularSpeed * dt, 0.0f, 180.0f) * math::kDeg2Rad;
-            c.turnCos[i] = std::cos(turn), c.turnSin[i] = std::sin(turn);
+            m[i].turnCos = std::cos(turn), m[i].turnSin = std::sin(turn);
         }
-        c.flags[i] = (a._stopped ? NavCrowd::kStopped : 0) |
+        m[i].flags = (a._stopped ? NavCrowd::kStopped : 0) |
                      (a._hasDestination ? NavCrowd::kHasDestination : 0);
-        c.mobile[i] = (!a._stopped && c.speed[i] > 0.0f) ? 1.0f : 0.0f;
+        m[i].mobile = (!a._stopped && m[i].speed > 0.0f) ? 1.0f : 0.0f;
         if (!a._hasDestination) continue;
 
         Vec3 d = a._destination;
         int dc = hasGrid ? grid.CellAt(d.x, d.z) : -1;
         bool onGrid = dc >= 0;
         if (hasGrid && !onGrid) dc = grid.ClampedCellAt(d.x, d.z);
-        if (dc != c.destCell[i]) {
-            c.destCell[i] = dc;
+        if (dc != m[i].destCell) {
+            m[i].destCell = dc;
             int gc = hasGrid ? grid.NearestWalkable(dc) : -1;
-            c.goalCell[i] = gc;
-            c.goalKey[i] =
+            m[i].goalCell = gc;
+            m[i].goalKey =
                 gc < 0 ? -1
                        : (gc / grid.Width() / keyCells) * keyWidth + (gc % grid.Width()) / keyCells;
         }
-        const int gc = c.goalCell[i];
+        const int gc = m[i].goalCell;
         if (gc < 0) {
-            c.goalX[i] = d.x, c.goalZ[i] = d.z;
-            c.goalId[i] = QuantizedId(d.x, d.z);
-            c.fieldSlot[i] = -1;
+            m[i].goalX = d.x, m[i].goalZ = d.z;
+            m[i].goalId = QuantizedId(d.x, d.z);
+            m[i].fieldSlot = -1;
             continue;
         }
-        c.goalId[i] = gc;
+        m[i].goalId = gc;
         if (gc == dc && onGrid) {
-            c.goalX[i] = d.x, c.goalZ[i] = d.z;
+            m[i].goalX = d.x, m[i].goalZ = d.z;
         } else {
             // Out of reach (inside an obstacle, off the level): the nearest walkable cell instead.
             Vec2 centre = grid.CellCenter(gc);
-            c.goalX[i] = centre.x, c.goalZ[i] = centre.y;
+            m[i].goalX = centre.x, m[i].goalZ = centre.y;
         }
-        const int key = c.goalKey[i];
-        const int slot = c.fieldSlot[i];
-        if (key == c.fieldKey[i] && _fields->Holds(slot, key)) {
+        const int key = m[i].goalKey;
+        const int slot = m[i].fieldSlot;
+        if (key == m[i].fieldKey && _fields->Holds(slot, key)) {
             _fields->Touch(slot, c.step);
             continue;
         }
         int fresh = _fields->Acquire(key, gc, c.step, budget);
         if (fresh >= 0) {
-            c.fieldKey[i] = key, c.fieldSlot[i] = fresh;
-        } else if (_fields->Holds(slot, c.fieldKey[i])) {
+            m[i].fieldKey = key, m[i].fieldSlot = fresh;
+        } else if (_fields->Holds(slot, m[i].fieldKey)) {
             // The new field waits for a later step; the old one still leads the way.
             _fields->Touch(slot, c.step);
         } else {
-            c.fieldSlot[i] = -1;
+            m[i].fieldSlot = -1;
         }
     }
 }
 
 void NavigationWorld::Scatter() {
     NavCrowd& c = *_crowd;
+    NavCrowd::Member* const m = c.members.data();
     for (std::size_t i = 0, n = c.Size(); i < n; ++i) {
-        NavAgent& a = *c.agents[i];
-        Transform& t = *c.transforms[i];
-        Vec3 p(c.px[i], c.py[i], c.pz[i]);
+        NavAgent& a = *m[i].agent;
+        Transform& t = *m[i].transform;
+        Vec3 p(m[i].px, m[i].py, m[i].pz);
         // Yaw from the facing by half-angle formulas: (sin yaw, cos yaw) = (hx, hz).
-        float hz = std::clamp(c.headZ[i], -1.0f, 1.0f);
+        float hz = std::clamp(m[i].headZ, -1.0f, 1.0f);
         float qy = std::sqrt(std::max(0.0f, (1.0f - hz) * 0.5f));
-        Quat q(std::sqrt(std::max(0.0f, (1.0f + hz) * 0.5f)), 0.0f, c.headX[i] < 0.0f ? -qy : qy,
+        Quat q(std::sqrt(std::max(0.0f, (1.0f + hz) * 0.5f)), 0.0f, m[i].headX < 0.0f ? -qy : qy,
                0.0f);
         if (t.Parent()) {
             t.SetPosition(p);
@@ -220,9 +224,9 @@ void NavigationWorld::Scatter() {
             t.SetLocalPosition(p);
             t.SetLocalRotation(q);
         }
-        c.seenX[i] = p.x, c.seenY[i] = p.y, c.seenZ[i] = p.z;
-        c.seenRotation[i] = q;
-        a._velocity = Vec3(c.vx[i], 0.0f, c.vz[i]);
+        m[i].seenX = p.x, m[i].seenY = p.y, m[i].seenZ = p.z;
+        m[i].seenRotation = q;
+        a._velocity = Vec3(m[i].vx, 0.0f, m[i].vz);
     }
 }
 
