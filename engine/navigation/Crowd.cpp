@@ -123,11 +123,14 @@ void NavCrowd::Push(NavAgent& agent, Transform& transform) {
     m.headX = h.x, m.headZ = h.y;
     m.goalX = p.x, m.goalZ = p.z;
     members.push_back(m);
+    push.push_back({});
 }
 
 void NavCrowd::Remove(std::size_t i) {
     members[i] = members.back();
     members.pop_back();
+    push[i] = push.back();
+    push.pop_back();
 }
 
 void NavCrowd::Invalidate() {
@@ -165,7 +168,7 @@ void NavCrowd::Steer(const WalkableGrid& grid, const FlowFieldCache& fields,
             if (arrived >= 0 &&
                 (arrived != m[i].goalId || dist > m[i].arrivedDistance + kArrivalSlack))
                 arrived = -1;
-            if (arrived < 0 && (dist <= stop || m[i].push.touchesArrived)) {
+            if (arrived < 0 && (dist <= stop || push[i].touchesArrived)) {
                 arrived = m[i].goalId;
                 m[i].arrivedDistance = std::max(dist, stop);
             }
@@ -187,11 +190,11 @@ void NavCrowd::Steer(const WalkableGrid& grid, const FlowFieldCache& fields,
                 // Brake so as to stop at the goal, and queue behind agents going there too.
                 float braking = 2.0f * m[i].accel * (dist - stop);
                 float want = braking < sp * sp ? std::sqrt(braking) : sp;
-                want = std::min(want, m[i].push.queueSpeed);
+                want = std::min(want, push[i].queueSpeed);
                 desX = ux * want, desZ = uz * want;
             }
         }
-        float sx = m[i].push.sepX, sz = m[i].push.sepZ;
+        float sx = push[i].sepX, sz = push[i].sepZ;
         if ((sx != 0.0f || sz != 0.0f) && m[i].arrivedAt < 0) {
             desX += sx * sp * sepWeight, desZ += sz * sp * sepWeight;
             if (seeking) {
@@ -272,7 +275,6 @@ void NavCrowd::SortIntoCells(float reach) {
 }
 
 void NavCrowd::Neighbours(float reach) {
-    Member* const m = members.data();
     const std::size_t n = Size();
     const int w = hashWidth, h = hashHeight;
     const i4 lanes{0, 1, 2, 3};
@@ -347,7 +349,7 @@ void NavCrowd::Neighbours(float reach) {
             sepX1 += ux * together, sepZ1 += uz * together;
             corX1 += ux * sr[k] * together, corZ1 += uz * sr[k] * together;
         }
-        m[i].push = {sepX1, sepZ1, corX1, corZ1, Min(limit), Any(touches) ? 1 : 0};
+        push[i] = {sepX1, sepZ1, corX1, corZ1, Min(limit), Any(touches) ? 1 : 0};
     }
 }
 
@@ -357,7 +359,7 @@ void NavCrowd::Settle(const WalkableGrid& grid) {
     const float maxMove = grid.Empty() ? kNoLimit : grid.CellSize() * 0.45f;
     for (std::size_t i = 0; i < n; ++i) {
         if (m[i].mobile != 0.0f) {
-            float mx = m[i].push.corrX, mz = m[i].push.corrZ;
+            float mx = push[i].corrX, mz = push[i].corrZ;
             ClampLength(mx, mz, std::min(maxMove, m[i].radius * 0.5f));
             if (mx != 0.0f || mz != 0.0f) MoveOnGrid(grid, m[i].px, m[i].pz, mx, mz);
         }

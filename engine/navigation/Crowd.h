@@ -24,7 +24,7 @@ struct NavCrowd {
 
     // From the neighbours, at the end of the last step: their push, the push out of overlaps,
     // the speed that keeps clear of the agents ahead on the way to the same goal, and whether
-    // an arrived one is touched. Written in one go by the neighbour loop.
+    // an arrived one is touched. One record per agent, written in one go by the neighbour loop.
     struct Push {
         float sepX = 0.0f, sepZ = 0.0f, corrX = 0.0f, corrZ = 0.0f;
         float queueSpeed = std::numeric_limits<float>::max();
@@ -53,9 +53,10 @@ struct NavCrowd {
         // goal, any nearer one); it stays so while the goal stays in its cell.
         int goalId = -1, arrivedAt = -1;  // arrivedAt: the goal id arrived at, or -1
         float arrivedDistance = 0.0f;
-        Push push;
     };
     std::vector<Member> members;  // index = the agent's slot
+    // Apart from the records: the neighbour loop writes them out of order.
+    std::vector<Push> push;
 
     // Spatial hash of the step: agents counting-sorted into square cells, with copies of what
     // the neighbour loop reads, in sorted order (padded by four far-away entries).
