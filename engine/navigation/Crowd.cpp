@@ -71,6 +71,12 @@ inline i4 Load(const int* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
+inline void Store(float* p, f4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+inline void Store(int* p, i4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
 inline f4 Splat(float x) {
     return f4{x, x, x, x};
 }
@@ -254,13 +260,15 @@ void NavCrowd::SortIntoCells(float reach) {
     order.resize(n);
     sx.assign(padded, kFar), sz.assign(padded, kFar), sr.assign(padded, 0.0f);
     sShare.assign(padded, 1.0f), svx.assign(padded, 0.0f), svz.assign(padded, 0.0f);
+    sScale.assign(padded, 0.0f), sQueueing.assign(padded, 0);
     sDistance.assign(padded, kNoLimit), sGoal.assign(padded, -1), sArrived.assign(padded, -1);
-    sDirX.resize(padded), sDirZ.resize(padded), sCell.resize(padded), sQueueing.resize(padded);
+    sDirX.resize(padded), sDirZ.resize(padded), sCell.resize(padded);
     fill.assign(cellStart.begin(), cellStart.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
         int k = fill[cellOf[i]]++;
         order[k] = static_cast<int>(i);
         sx[k] = m[i].px, sz[k] = m[i].pz, sr[k] = m[i].radius;
+        sScale[k] = 1.0f / (2.0f * m[i].radius + reach);
         // A neighbour that cannot move leaves the whole push out of an overlap to the other.
         sShare[k] = m[i].mobile != 0.0f ? 0.5f : 1.0f;
         svx[k] = m[i].vx, svz[k] = m[i].vz;
@@ -276,35 +284,44 @@ void NavCrowd::SortIntoCells(float reach) {
 
 void NavCrowd::Neighbours(float reach) {
     const std::size_t n = Size();
+    const std::size_t padded = n + 4;
     const int w = hashWidth, h = hashHeight;
+    // Each pair is met once, by the one first in sorted order, which adds the other's share
+    // here: what an agent gathers is complete when its own turn ends.
+    aSepX.assign(padded, 0.0f), aSepZ.assign(padded, 0.0f);
+    aCorX.assign(padded, 0.0f), aCorZ.assign(padded, 0.0f);
+    aLimit.assign(padded, kNoLimit), aTouches.assign(padded, 0), aSame.assign(padded, 0);
     const i4 lanes{0, 1, 2, 3};
     const f4 zero = Splat(0.0f), one = Splat(1.0f);
     const f4 vReach = Splat(reach), vTouchReach = Splat(reach * 0.5f);
     const f4 vAhead = Splat(-kAheadCosine), vQueue = Splat(1.0f / kQueueTime);
     for (std::size_t k = 0; k < n; ++k) {
-        // Everything read here is in sorted order; the result goes out in one record.
         const int i = order[k];
         const int c = sCell[k];
         const int cx = c % w, cz = c / w;
         const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, w - 1);
         const int goal = sGoal[k];
         const f4 xi = Splat(sx[k]), zi = Splat(sz[k]), ri = Splat(sr[k]);
-        // Push from a neighbour: 1 at the same place, 0 at the edge of reach (of two agents of
-        // this one's size).
-        const f4 scale = Splat(1.0f / (2.0f * sr[k] + reach));
+        const f4 scale = Splat(sScale[k]), share = Splat(sShare[k]);
         const f4 dxi = Splat(sDirX[k]), dzi = Splat(sDirZ[k]);
+        const f4 vxi = Splat(svx[k]), vzi = Splat(svz[k]);
         const f4 mine = Splat(sDistance[k]);
         const i4 myGoal = Splat(goal);
+        const i4 arrivedHere = Splat(sArrived[k] == goal && goal >= 0 ? -1 : 0);
         const bool queueing = sQueueing[k] && goal >= 0;
         f4 sepx = zero, sepz = zero, corx = zero, corz = zero, limit = Splat(kNoLimit);
         i4 touches = Splat(0), coincident = Splat(0);
-        for (int row = std::max(cz - 1, 0); row <= std::min(cz + 1, h - 1); ++row) {
-            const int begin = cellStart[row * w + x0], end = cellStart[row * w + x1 + 1];
+        // The agents after this one in its own row of cells, then the whole row below.
+        const int rowEnd = cellStart[cz * w + x1 + 1];
+        int ranges[2][2] = {{static_cast<int>(k) + 1, rowEnd}, {0, 0}};
+        if (cz + 1 < h)
+            ranges[1][0] = cellStart[(cz + 1) * w + x0],
+            ranges[1][1] = cellStart[(cz + 1) * w + x1 + 1];
+        for (const auto& range : ranges) {
+            const int begin = range[0], end = range[1];
             const i4 last = Splat(end);
             i4 index = Splat(begin) + lanes;
             for (int j = begin; j < end; j += 4, index += 4) {
-                // The agent itself is among them, at distance 0: counted as one in the same
-                // place, and taken off below.
                 const i4 valid = index < last;
                 f4 dx = xi - Load(&sx[j]), dz = zi - Load(&sz[j]);
                 f4 d2 = dx * dx + dz * dz;
@@ -314,34 +331,58 @@ void NavCrowd::Neighbours(float reach) {
                 if (!Any(near)) continue;
                 i4 same = near & (d2 < Splat(1e-10f));
                 coincident -= same;
+                Store(&aSame[j], Load(&aSame[j]) - same);
                 f4 inv = Keep(near & ~same, InverseSqrt(Select(same, one, d2)));
                 f4 d = d2 * inv;
                 f4 nx = dx * inv, nz = dz * inv;
-                f4 weight = Keep(near, (far - d) * scale);
+                // Push from a neighbour: 1 at the same place, 0 at the edge of reach (of two
+                // agents of the pushed one's size).
+                f4 room = Keep(near, far - d);
+                f4 weight = room * scale, theirWeight = room * Load(&sScale[j]);
                 sepx += nx * weight, sepz += nz * weight;
+                Store(&aSepX[j], Load(&aSepX[j]) - nx * theirWeight);
+                Store(&aSepZ[j], Load(&aSepZ[j]) - nz * theirWeight);
                 f4 overlap = Keep(near & (d < touch), touch - d);
-                f4 push = overlap * Load(&sShare[j]);
+                f4 push = overlap * Load(&sShare[j]), theirPush = overlap * share;
                 corx += nx * push, corz += nz * push;
+                Store(&aCorX[j], Load(&aCorX[j]) - nx * theirPush);
+                Store(&aCorZ[j], Load(&aCorZ[j]) - nz * theirPush);
 
                 if (goal < 0) continue;
                 i4 goalMatch = near & (Load(&sGoal[j]) == myGoal);
-                i4 nearer = goalMatch & (Load(&sDistance[j]) < mine);
-                touches |= nearer & (d < touch + vTouchReach) &
-                           ((Load(&sArrived[j]) == myGoal) | (mine < touch + touch));
-                if (!queueing) continue;
+                if (!Any(goalMatch)) continue;
+                f4 theirs = Load(&sDistance[j]);
+                i4 nearer = goalMatch & (theirs < mine), farther = goalMatch & (mine < theirs);
+                i4 touching = d < touch + vTouchReach;
+                touches |=
+                    nearer & touching & ((Load(&sArrived[j]) == myGoal) | (mine < touch + touch));
+                Store(&aTouches[j],
+                      Load(&aTouches[j]) |
+                          (farther & touching & (arrivedHere | (theirs < touch + touch))));
                 // Nearer to the same goal and ahead: no faster than closing the gap in the queue
                 // time plus the speed it moves away at.
-                i4 ahead = nearer & (nx * dxi + nz * dzi < vAhead);
                 f4 gap = d - touch;
-                f4 away = Load(&svx[j]) * dxi + Load(&svz[j]) * dzi;
-                f4 allowed =
-                    Select(gap > zero, gap, zero) * vQueue + Select(away > zero, away, zero);
-                limit = Select(ahead & (allowed < limit), allowed, limit);
+                f4 closing = Select(gap > zero, gap, zero) * vQueue;
+                if (queueing) {
+                    i4 ahead = nearer & (nx * dxi + nz * dzi < vAhead);
+                    f4 away = Load(&svx[j]) * dxi + Load(&svz[j]) * dzi;
+                    f4 allowed = closing + Select(away > zero, away, zero);
+                    limit = Select(ahead & (allowed < limit), allowed, limit);
+                }
+                i4 behind = farther & (Load(&sQueueing[j]) != 0);
+                if (!Any(behind)) continue;
+                f4 dxj = Load(&sDirX[j]), dzj = Load(&sDirZ[j]);
+                i4 ahead = behind & (zero - (nx * dxj + nz * dzj) < vAhead);
+                f4 away = vxi * dxj + vzi * dzj;
+                f4 allowed = closing + Select(away > zero, away, zero);
+                f4 theirLimit = Load(&aLimit[j]);
+                Store(&aLimit[j], Select(ahead & (allowed < theirLimit), allowed, theirLimit));
             }
         }
         const f4 sums = Sums(sepx, sepz, corx, corz);
-        float sepX1 = sums[0], sepZ1 = sums[1], corX1 = sums[2], corZ1 = sums[3];
-        int together = coincident[0] + coincident[1] + coincident[2] + coincident[3] - 1;
+        float sepX1 = sums[0] + aSepX[k], sepZ1 = sums[1] + aSepZ[k];
+        float corX1 = sums[2] + aCorX[k], corZ1 = sums[3] + aCorZ[k];
+        int together = coincident[0] + coincident[1] + coincident[2] + coincident[3] + aSame[k];
         if (together > 0) {
             // Same place: part along a direction fixed by the agent's own index.
             float a = static_cast<float>(i) * 2.39996323f;
@@ -349,7 +390,12 @@ void NavCrowd::Neighbours(float reach) {
             sepX1 += ux * together, sepZ1 += uz * together;
             corX1 += ux * sr[k] * together, corZ1 += uz * sr[k] * together;
         }
-        push[i] = {sepX1, sepZ1, corX1, corZ1, Min(limit), Any(touches) ? 1 : 0};
+        push[i] = {sepX1,
+                   sepZ1,
+                   corX1,
+                   corZ1,
+                   std::min(Min(limit), aLimit[k]),
+                   Any(touches) || aTouches[k] ? 1 : 0};
     }
 }
 

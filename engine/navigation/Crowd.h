@@ -63,7 +63,11 @@ struct NavCrowd {
     int hashWidth = 0, hashHeight = 0;
     std::vector<int> cellOf, cellStart, order, fill;
     std::vector<float> sx, sz, sr, sShare, svx, svz, sDistance, sDirX, sDirZ;
+    std::vector<float> sScale;  // a neighbour's push at distance 0 over its reach
     std::vector<int> sGoal, sArrived, sCell, sQueueing;
+    // What the neighbour loop adds to agents later in sorted order.
+    std::vector<float> aSepX, aSepZ, aCorX, aCorZ, aLimit;
+    std::vector<int> aTouches, aSame;
 
     std::uint64_t step = 0;
 
