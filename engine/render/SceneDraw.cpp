@@ -295,7 +295,8 @@ class FrameBuild {
             if (kind == Kind::Image) {
                 Picture(target, static_cast<const engine::Image&>(*c), place.InCanvas());
             } else if (kind == Kind::Text) {
-                Letters(target, static_cast<const engine::Text&>(*c), place.InCanvas());
+                Letters(target, static_cast<const engine::Text&>(*c), place.InCanvas(),
+                        place.ChildToCanvas().scale.y);
             }
         }
     }
@@ -447,11 +448,14 @@ class FrameBuild {
         }
     }
 
-    void Letters(const CanvasTarget& canvas, const engine::Text& text, const Box2& rect) {
+    // `scale`: how the element and its parents are scaled, which grows or shrinks the letters
+    // with their rectangle (a label on a button that grows in, a pulsing caption).
+    void Letters(const CanvasTarget& canvas, const engine::Text& text, const Box2& rect,
+                 float scale) {
         const Color c = text.DrawnColor();
-        if (text.text.empty() || c.a <= 0.0f || !_glyphs.Loaded()) return;
+        if (text.text.empty() || c.a <= 0.0f || !_glyphs.Loaded() || scale <= 0.0f) return;
         TextBox box;
-        box.size = text.fontSize;
+        box.size = text.fontSize * scale;
         box.extent = rect.Size();
         const int align = static_cast<int>(text.alignment);
         const TextAlign along[3] = {TextAlign::Start, TextAlign::Centre, TextAlign::End};
@@ -460,7 +464,7 @@ class FrameBuild {
         _layout.clear();
         _glyphs.Layout(text.text, box, _layout);
         if (text.outlineWidth > 0.0f && text.outlineColor.a > 0.0f) {
-            const float w = text.outlineWidth;
+            const float w = text.outlineWidth * scale;
             const Vec2 around[8] = {{-w, 0},  {w, 0},  {0, -w}, {0, w},
                                     {-w, -w}, {w, -w}, {-w, w}, {w, w}};
             const Color o = text.outlineColor;

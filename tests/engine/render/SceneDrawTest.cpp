@@ -207,6 +207,32 @@ TEST_F(SceneDrawTest, ALabelShowsItsText) {
     EXPECT_GT(ChangedPixels(none, one, 20, 100, 140, 140), 100);
 }
 
+// A label grows and shrinks with the scale of its element and of the elements above it.
+TEST_F(SceneDrawTest, ALabelScalesWithItsElement) {
+    SceneObject& button = ScreenElement("Button", {10, 100}, {60, 30});
+    SceneObject& label = scene->CreateObject("Label");
+    label.GetTransform().SetParent(&button.GetTransform());
+    auto& text = label.AddComponent<Text>();
+    text.fontSize = 20.0f;
+    text.text = "GO";
+    const Image none = [&] {
+        text.text = "";
+        Image i = Render();
+        text.text = "GO";
+        return i;
+    }();
+    const Image plain = Render();
+    button.GetTransform().SetLocalScale(Vec3(0.0f));
+    const Image hidden = Render();
+    button.GetTransform().SetLocalScale(Vec3(2.0f));
+    const Image grown = Render();
+
+    EXPECT_EQ(ChangedPixels(none, hidden, 0, 0, kWidth, kHeight, 0), 0);
+    const int plainCount = ChangedPixels(none, plain, 0, 0, kWidth, kHeight);
+    EXPECT_GT(plainCount, 40);
+    EXPECT_GT(ChangedPixels(none, grown, 0, 0, kWidth, kHeight), 3 * plainCount);
+}
+
 TEST_F(SceneDrawTest, MovingCharactersStandOnAShadow) {
     struct Case {
         const char* what;
