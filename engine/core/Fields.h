@@ -213,9 +213,13 @@ class NamedEnumField final : public FieldOps {
         : _member(member), _names(std::move(names)) {}
     void Read(Reflected& target, const nlohmann::json& value, FieldReader& reader) const override {
         auto& m = static_cast<B&>(target).*_member;
+        // A number stands for the name at that place; one past the names is a bad value.
         if (value.is_number_integer()) {
-            m = static_cast<M>(value.get<long long>());
-            return;
+            long long number = value.get<long long>();
+            if (number >= 0 && number < static_cast<long long>(_names.size())) {
+                m = static_cast<M>(number);
+                return;
+            }
         }
         if (value.is_string()) {
             for (std::size_t i = 0; i < _names.size(); ++i) {
