@@ -34,6 +34,8 @@ constexpr int kTapPointer = 7;
 constexpr float kFireRange = 10.0f;
 // Close enough to the middle of a zone to stand inside its trigger.
 constexpr float kInZone = 0.9f;
+// Seconds the bot waits in a zone for the next person to go in.
+constexpr double kZonePatience = 6.0;
 
 float Flat(Vec3 a, Vec3 b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
@@ -230,13 +232,14 @@ void Bot::PressAButton(const Sight& sight, double now) {
     }
 }
 
-const Bot::Area* Bot::Goal(const Sight& s) const {
+const Bot::Area* Bot::Goal(const Sight& s, double now) const {
     // A zombie house with room, else a house or defense area, else the player's house.
     for (AreaKind kind : {AreaKind::ZombieHouse, AreaKind::House, AreaKind::PlayerHouse}) {
         const Area* best = nullptr;
         float bestDistance = 1e9f;
         for (const Area& a : s.areas) {
             if (a.kind != kind || !a.open) continue;
+            if (now < _passedOverUntil && Flat(a.zone, _passedOver) < 0.5f) continue;
             float d = Flat(s.player, a.zone);
             if (d < bestDistance) {
                 bestDistance = d;
@@ -292,7 +295,7 @@ Vec2 Bot::Decide(const Sight& s, double now) {
         }
     }
 
-    const Area* goal = Goal(s);
+    const Area* goal = Goal(s, now);
     const int people = static_cast<int>(s.people.size());
     if (goal && people > 0) {
         const bool inZone = Flat(p, goal->zone) < kInZone;
@@ -302,8 +305,17 @@ Vec2 Bot::Decide(const Sight& s, double now) {
         // or whenever no zombie is in reach of the gun anyway.
         const bool deliver = people >= batch || nearest > kFireRange + 1.0f;
         if (inZone) {
-            if (_inZoneSince < 0.0) _inZoneSince = now;
-            return Vec2(0.0f);
+            // Standing there while nobody goes in (people held up somewhere): try elsewhere.
+            if (_inZoneSince < 0.0 || goal->count != _inZoneCount) {
+                _inZoneSince = now;
+                _inZoneCount = goal->count;
+            }
+            if (now - _inZoneSince < kZonePatience) return Vec2(0.0f);
+            _passedOver = goal->zone;
+            _passedOverUntil = now + 2.0 * kZonePatience;
+            _inZoneSince = -1.0;
+            goal = Goal(s, now);
+            if (!goal) return Vec2(0.0f);
         }
         _inZoneSince = -1.0;
         if (deliver) return PathTo(p, goal->zone);

@@ -58,7 +58,8 @@ class Bot final : public engine::System {
     void PressAButton(const Sight& sight, double now);
     // The way the player should go, as a flat direction (zero: stand still).
     engine::Vec2 Decide(const Sight& sight, double now);
-    const Area* Goal(const Sight& sight) const;
+    // Where followers go: the nearest open zombie house, else house, else the player's house.
+    const Area* Goal(const Sight& sight, double now) const;
     // Toward `to` along the walkable area, around obstacles.
     engine::Vec2 PathTo(engine::Vec3 from, engine::Vec3 to);
     engine::Vec2 AroundObstacles(engine::Vec3 from, engine::Vec2 direction) const;
@@ -87,8 +88,12 @@ class Bot final : public engine::System {
     int _upgradeTurn = 0;
     int _choices = 0;
     std::string _lastChoice;
-    // Standing in a zone until its people are in: when the bot got there.
+    // Standing in a zone until its people are in: since when, and the count then; a zone
+    // where nobody went in for long is passed over for a while.
     double _inZoneSince = -1.0;
+    int _inZoneCount = 0;
+    engine::Vec3 _passedOver{0.0f};
+    double _passedOverUntil = -1.0;
     // Unsticking: where the bot stood a while ago, and the side it steps to.
     engine::Vec3 _lastPlace{0.0f};
     double _lastPlaceTime = 0.0;

@@ -7,7 +7,7 @@ ProfileSettings SettingsOf(Profile profile) {
         case Profile::Good:
             return {0.1f, 4.0f, 0.0f, 0.0f, 6.5f, 2.5f, 4, true, true};
         case Profile::New:
-            return {0.6f, 25.0f, 4.0f, 1.5f, 4.5f, 2.0f, 3, true, false};
+            return {0.7f, 25.0f, 6.0f, 2.0f, 4.5f, 2.0f, 3, true, false};
         case Profile::Idle:
             return {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, false, false};
     }
