@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,11 +24,10 @@ namespace e2etest {
 // One run of the program: from scene 0 until the level ends or the time is up.
 class GameRun {
   public:
-    GameRun(const std::filesystem::path& dataDir, game::bot::Profile profile, std::uint64_t seed) {
-        const char* content = std::getenv("ASHGROVE_CONTENT");
+    GameRun(const std::filesystem::path& dataDir, game::bot::Profile profile, std::uint64_t seed,
+            const std::filesystem::path& contentDir = ShippedContent()) {
         ashgrove::RuntimeSettings settings;
-        settings.contentDir =
-            content ? std::filesystem::path(content) : ashgrove::DefaultContentDir();
+        settings.contentDir = contentDir;
         settings.dataDir = dataDir;
         settings.seed = seed;
         runtime = ashgrove::Runtime::Create(settings, error);
@@ -38,6 +38,11 @@ class GameRun {
         report = &world.AddSystem<game::bot::PlayReport>(
             world, bot, [this](const std::string& line) { lines.push_back(line); });
         if (!runtime->Start(error)) runtime.reset();
+    }
+
+    static std::filesystem::path ShippedContent() {
+        const char* content = std::getenv("ASHGROVE_CONTENT");
+        return content ? std::filesystem::path(content) : ashgrove::DefaultContentDir();
     }
 
     bool Ready() const { return runtime != nullptr; }
@@ -80,10 +85,28 @@ class E2eTest : public testing::Test {
     }
     ~E2eTest() override { std::filesystem::remove_all(dataDir); }
 
-    std::unique_ptr<GameRun> Start(game::bot::Profile profile, std::uint64_t seed = 1) {
-        auto run = std::make_unique<GameRun>(dataDir, profile, seed);
+    std::unique_ptr<GameRun> Start(
+        game::bot::Profile profile, std::uint64_t seed = 1,
+        const std::filesystem::path& content = GameRun::ShippedContent()) {
+        auto run = std::make_unique<GameRun>(dataDir, profile, seed, content);
         EXPECT_TRUE(run->Ready()) << run->error;
         return run;
+    }
+
+    // A copy of the shipped content whose first level has `object` (scene-file text) added
+    // after the first object whose text begins with `after`; empty when that is not found.
+    std::filesystem::path ContentWith(const std::string& after, const std::string& object) {
+        auto dir = dataDir / "content";
+        std::filesystem::copy(GameRun::ShippedContent(), dir,
+                              std::filesystem::copy_options::recursive);
+        auto file = dir / "scenes" / "Level01.json";
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto at = text.find(after);
+        if (at == std::string::npos) return {};
+        text.insert(at + after.size(), object + ",");
+        std::ofstream(file) << text;
+        return dir;
     }
 
     // Lines of the analytics log that hold `text`.

@@ -87,6 +87,20 @@ TEST_F(E2eTest, ABotThatNeverMovesLosesAndKeepsTheSavedLevel) {
     EXPECT_EQ(LogLines(R"("status":"Start","level":"1")"), 2);
 }
 
+// A wall across level 1 between the player and the zombie house, open at one end only.
+TEST_F(E2eTest, TheBotFindsItsWayAroundAWallAcrossTheLevel) {
+    auto content =
+        ContentWith(R"({"name": "Obstacles", "children": [)",
+                    R"({"name": "Wall", "static": true, "transform": {"position": [-6, 0, 10]},
+                                   "components": [{"type": "Collider", "shape": "Box",
+                                   "centre": [0, 1, 0], "size": [48, 2, 1]}]})");
+    ASSERT_FALSE(content.empty()) << "level 1 has no list of obstacles";
+    auto run = Start(Profile::Good, 1, content);
+    ASSERT_TRUE(run->Ready());
+    ASSERT_TRUE(run->PlayLevel(kLevelSeconds)) << run->Transcript();
+    EXPECT_EQ(run->report->LevelsWon(), 1) << run->Transcript();
+}
+
 // A headless game is the same game for the same seed: the tables and the tests rely on it.
 TEST_F(E2eTest, TheSameSeedPlaysTheSameGame) {
     std::vector<std::string> transcripts;
