@@ -258,27 +258,33 @@ void NavCrowd::SortIntoCells(float reach) {
 
     const std::size_t padded = n + 4;
     order.resize(n);
-    sx.assign(padded, kFar), sz.assign(padded, kFar), sr.assign(padded, 0.0f);
-    sShare.assign(padded, 1.0f), svx.assign(padded, 0.0f), svz.assign(padded, 0.0f);
-    sScale.assign(padded, 0.0f), sQueueing.assign(padded, 0);
-    sDistance.assign(padded, kNoLimit), sGoal.assign(padded, -1), sArrived.assign(padded, -1);
-    sDirX.resize(padded), sDirZ.resize(padded), sCell.resize(padded);
     fill.assign(cellStart.begin(), cellStart.end() - 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        int k = fill[cellOf[i]]++;
-        order[k] = static_cast<int>(i);
-        sx[k] = m[i].px, sz[k] = m[i].pz, sr[k] = m[i].radius;
-        sScale[k] = 1.0f / (2.0f * m[i].radius + reach);
+    for (std::size_t i = 0; i < n; ++i) order[fill[cellOf[i]]++] = static_cast<int>(i);
+    // Copies written in order, each agent's record read once.
+    sx.resize(padded), sz.resize(padded), sr.resize(padded), sShare.resize(padded);
+    svx.resize(padded), svz.resize(padded), sScale.resize(padded), sQueueing.resize(padded);
+    sDistance.resize(padded), sGoal.resize(padded), sArrived.resize(padded);
+    sDirX.resize(padded), sDirZ.resize(padded), sCell.resize(padded);
+    for (std::size_t k = 0; k < n; ++k) {
+        const int i = order[k];
+        const Member& a = m[i];
+        sx[k] = a.px, sz[k] = a.pz, sr[k] = a.radius;
+        sScale[k] = 1.0f / (2.0f * a.radius + reach);
         // A neighbour that cannot move leaves the whole push out of an overlap to the other.
-        sShare[k] = m[i].mobile != 0.0f ? 0.5f : 1.0f;
-        svx[k] = m[i].vx, svz[k] = m[i].vz;
-        bool seeks = m[i].flags & kHasDestination;
-        sGoal[k] = seeks ? m[i].goalId : -1;
-        sArrived[k] = seeks ? m[i].arrivedAt : -1;
-        sDistance[k] = m[i].goalDistance;
-        sDirX[k] = m[i].dirX, sDirZ[k] = m[i].dirZ;
+        sShare[k] = a.mobile != 0.0f ? 0.5f : 1.0f;
+        svx[k] = a.vx, svz[k] = a.vz;
+        bool seeks = a.flags & kHasDestination;
+        sGoal[k] = seeks ? a.goalId : -1;
+        sArrived[k] = seeks ? a.arrivedAt : -1;
+        sDistance[k] = a.goalDistance;
+        sDirX[k] = a.dirX, sDirZ[k] = a.dirZ;
         sCell[k] = cellOf[i];
-        sQueueing[k] = seeks && m[i].arrivedAt < 0 && m[i].mobile != 0.0f;
+        sQueueing[k] = seeks && a.arrivedAt < 0 && a.mobile != 0.0f;
+    }
+    for (std::size_t k = n; k < padded; ++k) {
+        sx[k] = sz[k] = kFar, sr[k] = sScale[k] = 0.0f, sShare[k] = 1.0f;
+        svx[k] = svz[k] = sDirX[k] = sDirZ[k] = 0.0f, sDistance[k] = kNoLimit;
+        sGoal[k] = sArrived[k] = -1, sCell[k] = sQueueing[k] = 0;
     }
 }
 
