@@ -5,27 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "engine/animation/AnimationTypes.h"
-#include "engine/assets/Content.h"
 #include "engine/core/Fields.h"
-#include "engine/core/Scene.h"
-#include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/navigation/NavAgent.h"
-#include "engine/navigation/NavigationTypes.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/services/TestServices.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/view/ViewTypes.h"
-#include "game/ashgrove/AshgroveCoreTypes.h"
 #include "game/ashgrove/bullet/IBullet.h"
 #include "game/ashgrove/defense/AreaHealth.h"
 #include "game/ashgrove/manager/PeopleManager.h"
@@ -39,6 +27,7 @@
 #include "game/ashgrove/zombie/ZombieSpawnManager.h"
 #include "game/tollwick/manager/UIManager.h"
 #include "game/tollwick/panel/PanelBase.h"
+#include "tests/support/GameLevel.h"
 
 namespace agentstest {
 
@@ -69,60 +58,33 @@ class TestBullet : public engine::Component, public game::IBullet {
     engine::PhysicsBody* BulletRigidbody() override { return GetComponent<engine::PhysicsBody>(); }
 };
 
-class AgentsTest : public testing::Test {
+class AgentsTest : public gametest::LevelTest {
   protected:
     AgentsTest()
-        : services(world.AddSystemAs<engine::Services, engine::TestServices>()),
-          input(world.AddSystem<engine::Input>()),
-          navigation(world.AddSystem<engine::NavigationWorld>(world)),
+        : navigation(world.AddSystem<engine::NavigationWorld>(world)),
           physics(world.AddSystem<engine::PhysicsWorld>(world)) {
-        engine::RegisterPhysicsTypes();
-        engine::RegisterNavigationTypes();
-        engine::RegisterAnimationTypes();
-        engine::RegisterViewTypes();
-        engine::RegisterUiTypes();
-        game::RegisterAshgroveCoreTypes();
         engine::RegisterType<StatePanel>("StatePanel").Field("sets", &StatePanel::sets);
         input.SetScreenSize({1080.0f, 1920.0f});
     }
 
     // `spawner` is the spawner's component text ("" for none); `extra` more root objects.
     void Build(const std::string& spawner = "", const std::string& extra = "") {
-        const char* root = std::getenv("ASHGROVE_CONTENT");
-        ASSERT_NE(root, nullptr);
-        std::string error;
-        content = engine::Content::Open(root, error);
-        ASSERT_TRUE(content) << error;
-        scene = &world.CreateScene("Level");
-        std::string text = R"({"objects": [
+        std::string text =
+            R"({"objects": [
             {"name": "Pool", "components": [{"type": "Pool", "parent": "Pooled", "pooledAmount": 2,
-                "prefabs": ["templates/Bullet", "templates/Bullet", "templates/Zombie"]}]},
-            {"name": "UIManager", "components": [{"type": "UIManager", "successPanel": "Panels/Success",
-                "losePanel": "Panels/Lose", "startPanel": "Panels/Start", "gamePanel": "Panels/Game"}]},
-            {"name": "Panels", "children": [
-                {"name": "Success", "components": [{"type": "StatePanel", "sets": 4}]},
-                {"name": "Lose", "components": [{"type": "StatePanel", "sets": 5}]},
-                {"name": "Start", "components": [{"type": "StatePanel"}]},
-                {"name": "Game", "components": [{"type": "StatePanel", "sets": 1}]}]},
+                "prefabs": ["templates/Bullet", "templates/Bullet", "templates/Zombie"]}]},)" +
+            gametest::FlowManager("StatePanel", R"("sets": 4)", R"("sets": 5)", R"("sets": 1)") +
+            R"(,
             {"name": "PeopleManager", "components": [{"type": "PeopleManager"}]},
             {"name": "Spawner", "transform": {"position": [0, 0, 8]}, "components": [)" +
-                           spawner + R"(], "children": [
+            spawner + R"(], "children": [
                 {"name": "A", "transform": {"position": [-6, 0, 8]}},
                 {"name": "B", "transform": {"position": [6, 0, 8]}}]},
-            {"name": "Pooled"},
-            {"name": "Main Camera", "transform": {"position": [0, 12, -9]},
-             "components": [{"type": "Camera", "main": true}]},
-            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-                {"name": "Floating Joystick", "components": [
-                    {"type": "UiRect", "anchorMin": [0, 0.5], "anchorMax": [1, 1], "size": [0, 0]},
-                    {"type": "FloatingJoystick", "background": "Canvas/Floating Joystick/Ring",
-                     "handle": "Canvas/Floating Joystick/Ring/Knob"}],
-                 "children": [{"name": "Ring", "components": [{"type": "UiRect", "size": [300, 300]}],
-                     "children": [{"name": "Knob", "components": [{"type": "UiRect"}]}]}]}]},
+            {"name": "Pooled"},)" +
+            gametest::kMainCamera + "," + gametest::kJoystickCanvas + R"(,
             {"template": "templates/Player", "overrides": {}})" +
-                           extra + "]}";
-        ASSERT_TRUE(content->BuildFromText("AgentsTest.json", text, *scene, error)) << error;
-        world.FinishLoad(*scene);
+            extra + "]}";
+        ASSERT_NO_FATAL_FAILURE(BuildScene("Level", "AgentsTest.json", text));
         player = scene->FindPath("Player");
         ASSERT_NE(player, nullptr);
         fire = player->GetComponent<game::PlayerAutoFire>();
@@ -138,8 +100,6 @@ class AgentsTest : public testing::Test {
         fire->BulletStopCoroutine();
     }
 
-    // One frame of exactly one physics step.
-    void Step() { world.Frame(engine::Clock::kPhysicsStep); }
     void Steps(int count) {
         for (int i = 0; i < count; ++i) Step();
     }
@@ -200,13 +160,8 @@ class AgentsTest : public testing::Test {
 
     void MovePlayer(engine::Vec3 to) { player->GetTransform().SetPosition(to); }
 
-    engine::World world;
-    engine::TestServices& services;
-    engine::Input& input;
     engine::NavigationWorld& navigation;
     engine::PhysicsWorld& physics;
-    std::unique_ptr<engine::Content> content;
-    engine::Scene* scene = nullptr;
     engine::SceneObject* player = nullptr;
     game::PlayerAutoFire* fire = nullptr;
     game::PlayerHealth* health = nullptr;

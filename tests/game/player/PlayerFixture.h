@@ -4,29 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "engine/animation/AnimationTypes.h"
 #include "engine/animation/Animator.h"
-#include "engine/assets/Content.h"
 #include "engine/core/Fields.h"
-#include "engine/core/Scene.h"
-#include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/services/TestServices.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/view/ViewTypes.h"
-#include "game/ashgrove/AshgroveCoreTypes.h"
 #include "game/ashgrove/manager/Pool.h"
 #include "game/ashgrove/player/PlayerAutoFire.h"
 #include "game/ashgrove/player/PlayerHealth.h"
 #include "game/ashgrove/player/PlayerMove.h"
 #include "game/tollwick/panel/PanelBase.h"
+#include "tests/support/GameLevel.h"
 
 namespace playertest {
 
@@ -36,54 +25,24 @@ class PlainPanel : public game::PanelBase {
     void OpenPanel() override {}
 };
 
-class PlayerTest : public testing::Test {
+class PlayerTest : public gametest::LevelTest {
   protected:
-    PlayerTest()
-        : services(world.AddSystemAs<engine::Services, engine::TestServices>()),
-          input(world.AddSystem<engine::Input>()),
-          physics(world.AddSystem<engine::PhysicsWorld>(world)) {
-        engine::RegisterPhysicsTypes();
-        engine::RegisterAnimationTypes();
-        engine::RegisterViewTypes();
-        engine::RegisterUiTypes();
-        game::RegisterAshgroveCoreTypes();
+    PlayerTest() : physics(world.AddSystem<engine::PhysicsWorld>(world)) {
         engine::RegisterType<PlainPanel>("PlainPanel");
         input.SetScreenSize({1080.0f, 1920.0f});  // the canvas's reference: one pixel a unit
     }
 
     // `player` holds the player template's overrides; `extra` more objects of the level.
     void Build(const std::string& player = "{}", const std::string& extra = "") {
-        const char* root = std::getenv("ASHGROVE_CONTENT");
-        ASSERT_NE(root, nullptr);
-        std::string error;
-        content = engine::Content::Open(root, error);
-        ASSERT_TRUE(content) << error;
-        scene = &world.CreateScene("Level");
         std::string text = R"({"objects": [
             {"name": "Pool", "components": [{"type": "Pool", "parent": "Pooled",
-                "pooledAmount": 2, "prefabs": ["templates/Bullet"]}]},
-            {"name": "UIManager", "components": [{"type": "UIManager", "successPanel": "Panels/Success",
-                "losePanel": "Panels/Lose", "startPanel": "Panels/Start",
-                "gamePanel": "Panels/Game"}]},
-            {"name": "Panels", "children": [
-                {"name": "Success", "components": [{"type": "PlainPanel"}]},
-                {"name": "Lose", "components": [{"type": "PlainPanel"}]},
-                {"name": "Start", "components": [{"type": "PlainPanel"}]},
-                {"name": "Game", "components": [{"type": "PlainPanel"}]}]},
-            {"name": "Pooled"},
-            {"name": "Main Camera", "transform": {"position": [0, 12, -9]},
-             "components": [{"type": "Camera", "main": true}]},
-            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-                {"name": "Floating Joystick", "components": [
-                    {"type": "UiRect", "anchorMin": [0, 0.5], "anchorMax": [1, 1], "size": [0, 0]},
-                    {"type": "FloatingJoystick", "background": "Canvas/Floating Joystick/Ring",
-                     "handle": "Canvas/Floating Joystick/Ring/Knob"}],
-                 "children": [{"name": "Ring", "components": [{"type": "UiRect", "size": [300, 300]}],
-                     "children": [{"name": "Knob", "components": [{"type": "UiRect"}]}]}]}]},
+                "pooledAmount": 2, "prefabs": ["templates/Bullet"]}]},)" +
+                           gametest::FlowManager("PlainPanel") + R"(,
+            {"name": "Pooled"},)" +
+                           gametest::kMainCamera + "," + gametest::kJoystickCanvas + R"(,
             {"template": "templates/Player", "overrides": )" +
                            player + "}" + extra + "]}";
-        ASSERT_TRUE(content->BuildFromText("PlayerTest.json", text, *scene, error)) << error;
-        world.FinishLoad(*scene);
+        ASSERT_NO_FATAL_FAILURE(BuildScene("Level", "PlayerTest.json", text));
         this->player = scene->FindPath("Player");
         ASSERT_NE(this->player, nullptr);
         move = this->player->GetComponent<game::PlayerMove>();
@@ -94,13 +53,6 @@ class PlayerTest : public testing::Test {
         body = move->PlayerRigidbody();
         ASSERT_TRUE(animator && body);
     }
-
-    // One frame of exactly one physics step.
-    void Step() { world.Frame(engine::Clock::kPhysicsStep); }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) world.Frame(1.0 / 60);
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
     // Arrow keys drive the joystick while no finger holds it: -1, 0 or 1 on each axis.
     void Stick(int h, int v) {
@@ -129,12 +81,7 @@ class PlayerTest : public testing::Test {
         return count;
     }
 
-    engine::World world;
-    engine::TestServices& services;
-    engine::Input& input;
     engine::PhysicsWorld& physics;
-    std::unique_ptr<engine::Content> content;
-    engine::Scene* scene = nullptr;
     engine::SceneObject* player = nullptr;
     game::PlayerMove* move = nullptr;
     game::PlayerAutoFire* fire = nullptr;

@@ -239,7 +239,7 @@ TEST_F(ScreensTest, EveryScreenButtonIsWiredToItsAction) {
 }
 
 template <class T>
-std::string Step(T value) {
+std::string Printed(T value) {
     std::ostringstream s;
     s << value;
     return s.str();
@@ -251,11 +251,11 @@ TEST_F(ScreensTest, TheUpgradeLabelsTellTheStepsTheUpgradesTake) {
     auto label = [&](const char* button) {
         return Get<engine::Text>(kCanvas + "UpgradePanel/" + button + "/Label").text;
     };
-    EXPECT_EQ(label("SpeedButton"), "+" + Step(game::PlayerUpgrade::kSpeedStep) + " SPEED");
+    EXPECT_EQ(label("SpeedButton"), "+" + Printed(game::PlayerUpgrade::kSpeedStep) + " SPEED");
     EXPECT_EQ(label("FireRateButton"),
-              "+" + Step(game::PlayerUpgrade::kLifetimeStep) + " s BULLET RANGE");
+              "+" + Printed(game::PlayerUpgrade::kLifetimeStep) + " s BULLET RANGE");
     EXPECT_EQ(label("BulletPowerButton"),
-              "+" + Step(game::PlayerUpgrade::kDamageStep) + " BULLET POWER");
+              "+" + Printed(game::PlayerUpgrade::kDamageStep) + " BULLET POWER");
 }
 
 }  // namespace

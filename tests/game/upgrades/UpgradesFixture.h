@@ -4,22 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "engine/animation/AnimationTypes.h"
-#include "engine/assets/Content.h"
-#include "engine/core/Scene.h"
-#include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/services/TestServices.h"
-#include "engine/ui/UiTypes.h"
 #include "engine/view/Particles.h"
-#include "engine/view/ViewTypes.h"
-#include "game/ashgrove/AshgroveCoreTypes.h"
 #include "game/ashgrove/booster/BoosterPanel.h"
 #include "game/ashgrove/bullet/Bullet.h"
 #include "game/ashgrove/data/CharacterItem.h"
@@ -27,6 +15,7 @@
 #include "game/ashgrove/player/PlayerAutoFire.h"
 #include "game/ashgrove/player/PlayerMove.h"
 #include "game/ashgrove/player/PlayerUpgrade.h"
+#include "tests/support/GameLevel.h"
 
 namespace upgradetest {
 
@@ -39,17 +28,9 @@ struct PanelLog {
     void Text(std::string text) { texts.push_back(std::move(text)); }
 };
 
-class UpgradesTest : public testing::Test {
+class UpgradesTest : public gametest::LevelTest {
   protected:
-    UpgradesTest()
-        : services(world.AddSystemAs<engine::Services, engine::TestServices>()),
-          input(world.AddSystem<engine::Input>()),
-          physics(world.AddSystem<engine::PhysicsWorld>(world)) {
-        engine::RegisterPhysicsTypes();
-        engine::RegisterAnimationTypes();
-        engine::RegisterViewTypes();
-        engine::RegisterUiTypes();
-        game::RegisterAshgroveCoreTypes();
+    UpgradesTest() : physics(world.AddSystem<engine::PhysicsWorld>(world)) {
         game::BoosterPanel::OnPanelBoosterActive.Subscribe<&PanelLog::Active>(&panel);
         game::BoosterPanel::OnPanelBoosterPassive.Subscribe<&PanelLog::Passive>(&panel);
         game::BoosterPanel::OnBoosterPanelText.Subscribe<&PanelLog::Text>(&panel);
@@ -57,25 +38,17 @@ class UpgradesTest : public testing::Test {
 
     // `extra` are more objects of the level, each with a leading comma.
     void Build(const std::string& extra = "") {
-        const char* root = std::getenv("ASHGROVE_CONTENT");
-        ASSERT_NE(root, nullptr);
-        std::string error;
-        content = engine::Content::Open(root, error);
-        ASSERT_TRUE(content) << error;
-        scene = &world.CreateScene("Level");
         std::string text = R"({"objects": [
             {"name": "Pool", "components": [{"type": "Pool", "parent": "Pooled",
                 "pooledAmount": 3, "prefabs": ["templates/Bullet"]}]},
-            {"name": "Pooled"},
-            {"name": "Main Camera", "transform": {"position": [0, 12, -9]},
-             "components": [{"type": "Camera", "main": true}]},
+            {"name": "Pooled"},)" +
+                           std::string(gametest::kMainCamera) + R"(,
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
                 {"name": "Floating Joystick", "components": [
                     {"type": "UiRect"}, {"type": "FloatingJoystick"}]}]},
             {"template": "templates/Player"})" +
                            extra + "]}";
-        ASSERT_TRUE(content->BuildFromText("UpgradesTest.json", text, *scene, error)) << error;
-        world.FinishLoad(*scene);
+        ASSERT_NO_FATAL_FAILURE(BuildScene("Level", "UpgradesTest.json", text));
         player = scene->FindPath("Player");
         ASSERT_NE(player, nullptr);
         upgrade = player->GetComponent<game::PlayerUpgrade>();
@@ -85,11 +58,6 @@ class UpgradesTest : public testing::Test {
         ASSERT_TRUE(upgrade->upgradeParticle);
         Frames(1);
     }
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) world.Frame(1.0 / 60);
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
     // A bullet taken from the player's pool slot and sent out, as a shooter does.
     game::Bullet* Shoot() {
@@ -107,13 +75,8 @@ class UpgradesTest : public testing::Test {
         return n;
     }
 
-    engine::World world;
-    engine::TestServices& services;
-    engine::Input& input;
     engine::PhysicsWorld& physics;
     PanelLog panel;
-    std::unique_ptr<engine::Content> content;
-    engine::Scene* scene = nullptr;
     engine::SceneObject* player = nullptr;
     game::PlayerUpgrade* upgrade = nullptr;
     game::PlayerMove* move = nullptr;
