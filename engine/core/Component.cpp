@@ -23,6 +23,23 @@ Component::~Component() {
     }
 }
 
+// The base ticks run only for types that leave them alone: the type is marked idle for that
+// tick and this component leaves the list (the others of its type leave as they are called).
+void Component::OnPhysicsStep() {
+    if (_type) _type->idleTick[World::kPhysics] = true;
+    GetWorld().DropFromTick(*this, World::kPhysics);
+}
+
+void Component::OnFrame() {
+    if (_type) _type->idleTick[World::kFrame] = true;
+    GetWorld().DropFromTick(*this, World::kFrame);
+}
+
+void Component::OnLateFrame() {
+    if (_type) _type->idleTick[World::kLate] = true;
+    GetWorld().DropFromTick(*this, World::kLate);
+}
+
 Transform& Component::GetTransform() const {
     return _object->GetTransform();
 }

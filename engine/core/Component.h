@@ -43,9 +43,11 @@ class Component : public Reflected, public Tracked {
     virtual void OnCreate() {}
     virtual void OnActivate() {}
     virtual void OnFirstTick() {}
-    virtual void OnFrame() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnLateFrame() {}
+    // A component that does not override these is dropped from that tick after its first call,
+    // so thousands of idle parts cost nothing per frame. An override never calls the base.
+    virtual void OnFrame();
+    virtual void OnPhysicsStep();
+    virtual void OnLateFrame();
     virtual void OnTriggerBegin(Collider&) {}
     virtual void OnTriggerEnd(Collider&) {}
     virtual void OnDeactivate() {}
@@ -63,7 +65,9 @@ class Component : public Reflected, public Tracked {
     bool _active = false;
     bool _firstTickDone = false;
     bool _firstTickQueued = false;
-    int _tickIndex = -1;
+    // Place in each of the world's tick lists (every active component, physics step, frame,
+    // late frame); -1 when not in it.
+    int _tickIndex[4] = {-1, -1, -1, -1};
     int _typeIndex = -1;  // place in its world's group of active components of its type
     std::vector<std::shared_ptr<RoutineState>> _routines;
 };

@@ -74,6 +74,8 @@ class TypeInfo {
     std::unique_ptr<Reflected> (*make)() = nullptr;
     const TypeInfo* base = nullptr;
     std::vector<FieldInfo> fields;
+    // Ticks (physics step, frame, late frame) the type leaves to the base, learnt as it runs.
+    mutable bool idleTick[4] = {false, false, false, false};
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     bool IsA(const TypeInfo& other) const;

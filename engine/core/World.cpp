@@ -81,8 +81,11 @@ Scene& World::CreateScene(std::string name) {
 // ---- lifecycle -------------------------------------------------------------------------------
 
 void World::Activated(Component& c) {
-    c._tickIndex = static_cast<int>(_ticking.size());
-    _ticking.push_back(&c);
+    for (int t = kAll; t <= kLate; ++t) {
+        if (t != kAll && c._type && c._type->idleTick[t]) continue;
+        c._tickIndex[t] = static_cast<int>(_ticks[t].items.size());
+        _ticks[t].items.push_back(&c);
+    }
     if (c._type) {
         auto [it, added] = _typeGroup.try_emplace(c._type, _activeByType.size());
         if (added) _activeByType.push_back({c._type, {}});
@@ -105,11 +108,15 @@ void World::Deactivated(Component& c) {
         group.pop_back();
         c._typeIndex = -1;
     }
-    if (c._tickIndex >= 0) {
-        _ticking[c._tickIndex] = nullptr;
-        ++_tickHoles;
-        c._tickIndex = -1;
-    }
+    for (int t = kAll; t <= kLate; ++t) DropFromTick(c, t);
+}
+
+void World::DropFromTick(Component& c, int tick) {
+    int& index = c._tickIndex[tick];
+    if (index < 0) return;
+    _ticks[tick].items[index] = nullptr;
+    ++_ticks[tick].holes;
+    index = -1;
 }
 
 void World::RunActivation(SceneObject& object) {
@@ -161,16 +168,28 @@ void World::RunFirstTicks() {
 }
 
 void World::CompactTickList() {
-    if (_tickHoles == 0 || _iterating > 0) return;
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < _ticking.size(); ++i) {
-        Component* c = _ticking[i];
-        if (!c) continue;
-        c->_tickIndex = static_cast<int>(out);
-        _ticking[out++] = c;
+    if (_iterating > 0) return;
+    for (int t = kAll; t <= kLate; ++t) {
+        TickList& list = _ticks[t];
+        if (list.holes == 0) continue;
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            Component* c = list.items[i];
+            if (!c) continue;
+            c->_tickIndex[t] = static_cast<int>(out);
+            list.items[out++] = c;
+        }
+        list.items.resize(out);
+        list.holes = 0;
     }
-    _ticking.resize(out);
-    _tickHoles = 0;
+}
+
+void World::Tick(TickList& list, void (Component::*call)()) {
+    ++_iterating;
+    std::size_t n = list.items.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = list.items[i]) (c->*call)();
+    --_iterating;
 }
 
 // ---- the frame ---------------------------------------------------------------------------------
@@ -178,11 +197,7 @@ void World::CompactTickList() {
 void World::PhysicsStep() {
     RunFirstTicks();
     _clock._inPhysicsStep = true;
-    ++_iterating;
-    std::size_t n = _ticking.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = _ticking[i]) c->OnPhysicsStep();
-    --_iterating;
+    Tick(_ticks[kPhysics], &Component::OnPhysicsStep);
     for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->PhysicsStep(Clock::kPhysicsStep);
     _clock._inPhysicsStep = false;
     CompactTickList();
@@ -242,21 +257,13 @@ void World::Frame(double seconds) {
         PhysicsStep();
     }
 
-    ++_iterating;
-    std::size_t n = _ticking.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = _ticking[i]) c->OnFrame();
-    --_iterating;
+    Tick(_ticks[kFrame], &Component::OnFrame);
 
     ResumeRoutines();
     for (std::size_t i = 0; i < _systems.size(); ++i)
         _systems[i]->AfterRoutines(_clock._deltaTime, _clock._unscaledDeltaTime);
 
-    ++_iterating;
-    n = _ticking.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = _ticking[i]) c->OnLateFrame();
-    --_iterating;
+    Tick(_ticks[kLate], &Component::OnLateFrame);
 
     for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->EndFrame();
     CompactTickList();
@@ -266,9 +273,9 @@ void World::Frame(double seconds) {
 
 void World::SetAppPaused(bool paused) {
     ++_iterating;
-    std::size_t n = _ticking.size();
+    std::size_t n = _ticks[kAll].items.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = _ticking[i]) c->OnAppPause(paused);
+        if (Component* c = _ticks[kAll].items[i]) c->OnAppPause(paused);
     --_iterating;
     CompactTickList();
 }
@@ -446,8 +453,7 @@ void World::UnloadAll() {
     _scenes.clear();
     _toDestroy.clear();
     _firstTicks.clear();
-    _ticking.clear();
-    _tickHoles = 0;
+    for (auto& list : _ticks) list = {};
 }
 
 bool World::ProcessLoads(std::string* error) {

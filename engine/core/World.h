@@ -152,10 +152,19 @@ class World {
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::vector<std::unique_ptr<System>> _systems;
     std::unordered_map<std::type_index, System*> _systemsByType;
-    std::vector<Component*> _ticking;
+    // Tick lists: every active component (app pause), then the physics step, frame and late
+    // frame of the components that use them. Holes left by deactivation are closed between
+    // passes.
+    enum Tick { kAll = 0, kPhysics = 1, kFrame = 2, kLate = 3 };
+    struct TickList {
+        std::vector<Component*> items;
+        std::size_t holes = 0;
+    };
+    void Tick(TickList& list, void (Component::*call)());
+    void DropFromTick(Component& c, int tick);
+    TickList _ticks[4];
     std::vector<ActiveOfType> _activeByType;
     std::unordered_map<const TypeInfo*, std::size_t> _typeGroup;
-    std::size_t _tickHoles = 0;
     std::vector<Ref<Component>> _firstTicks;
     std::vector<std::shared_ptr<struct RoutineState>> _routines;
     std::vector<Ref<SceneObject>> _toDestroy;

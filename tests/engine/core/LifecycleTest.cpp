@@ -148,3 +148,30 @@ TEST_F(LifecycleTest, DestroyingAParentAndItsChildInOneFrameTellsEachOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counts : engine::Component {
+    int frames = 0;
+    void OnFrame() override { ++frames; }
+};
+struct InheritsCounts : Counts {};
+struct Idle : engine::Component {};
+
+TEST(TickTest, TypesThatLeaveATickAloneLeaveItWhileOthersKeepTicking) {
+    engine::World world;
+    auto& scene = world.CreateScene("s");
+    auto& a = scene.CreateObject("a").AddComponent<Counts>();
+    auto& b = scene.CreateObject("b").AddComponent<InheritsCounts>();
+    scene.CreateObject("c").AddComponent<Idle>();
+    for (int i = 0; i < 3; ++i) world.Frame(0.02);
+    // Idle components of a type already known to be idle join later and stay quiet.
+    auto& late = scene.CreateObject("d").AddComponent<Counts>();
+    scene.CreateObject("e").AddComponent<Idle>();
+    for (int i = 0; i < 2; ++i) world.Frame(0.02);
+    EXPECT_EQ(a.frames, 5);
+    EXPECT_EQ(b.frames, 5);
+    EXPECT_EQ(late.frames, 2);
+}
+
+}  // namespace
