@@ -199,6 +199,34 @@ TEST_F(NavigationTest, AgentsChasingOneTargetKeepApart) {
         EXPECT_LT(Flat(At(*a), targetObject.GetTransform().Position()), 2.5f);
 }
 
+// A packed block of idle agents, spread over several cells of the neighbour search in both
+// directions: every pair pushes both of its agents, so the block opens up around where it stood
+// and no pair is left overlapping, whichever cells the two fall in.
+TEST_F(NavigationTest, PackedAgentsSpreadEvenlyUntilNoneOverlap) {
+    MakeLevel({});
+    std::vector<NavAgent*> agents;
+    Vec3 start(0.0f);
+    for (int row = 0; row < 7; ++row) {
+        for (int col = 0; col < 7; ++col) {
+            auto& o = scene.CreateObject("Packed" + std::to_string(agents.size()));
+            Vec3 at(0.3f + col * 0.3f + 0.01f * row, 0.0f, 0.2f + row * 0.3f);
+            o.GetTransform().SetPosition(at);
+            start += at;
+            agents.push_back(&o.AddComponent<NavAgent>());
+        }
+    }
+    start /= static_cast<float>(agents.size());
+    for (int s = 0; s < 10 * 50; ++s) Step();
+    Vec3 centre(0.0f);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        centre += At(*agents[i]);
+        for (std::size_t j = i + 1; j < agents.size(); ++j)
+            EXPECT_GT(Flat(At(*agents[i]), At(*agents[j])), 0.75f) << i << " and " << j;
+    }
+    centre /= static_cast<float>(agents.size());
+    EXPECT_LT(Flat(centre, start), 0.15f);
+}
+
 // Two agents walking straight at each other on one line: pushing apart alone would hold them
 // nose to nose; they step aside and pass.
 TEST_F(NavigationTest, AgentsMeetingHeadOnPassEachOther) {
