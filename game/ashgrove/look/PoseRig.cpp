@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/view/Camera.h"
 
 namespace game {
 namespace {
@@ -29,8 +30,17 @@ void PoseRig::OnCreate() {
         _bodyRestY = body->LocalPosition().y;
 }
 
+bool PoseRig::InView() {
+    engine::Camera* camera = engine::Camera::Main(GetWorld());
+    if (!camera) return false;
+    const engine::Transform& eye = camera->GetTransform();
+    const engine::Vec3 to = GetTransform().Position() - eye.Position();
+    const float along = glm::dot(to, eye.Forward());
+    return along > 0.0f && along * along >= kViewCos * kViewCos * glm::dot(to, to);
+}
+
 void PoseRig::OnLateFrame() {
-    if (!_animator) return;
+    if (!_animator || !InView()) return;
     const engine::Pose& pose = _animator->CurrentPose();
     for (std::size_t j = 0; j < kJoints; ++j)
         if (_parts[j]) _parts[j]->SetLocalRotation(_rest[j] * pose.joints[j]);

@@ -7,6 +7,7 @@
 #include "engine/core/ClassWide.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/view/Camera.h"
 #include "engine/view/MeshData.h"
 #include "game/ashgrove/look/Models.h"
 #include "game/ashgrove/look/PoseRig.h"
@@ -77,6 +78,13 @@ class PoseRigTest : public testing::Test {
         return child;
     }
 
+    // A main camera 20 m south of the origin looking north.
+    void Camera(engine::Scene& scene) {
+        auto& eye = scene.CreateObject("Main Camera");
+        eye.GetTransform().SetLocalPosition({0.0f, 10.0f, -20.0f});
+        eye.AddComponent<engine::Camera>().main = true;
+    }
+
     engine::World world;
 };
 
@@ -85,6 +93,7 @@ class PoseRigTest : public testing::Test {
 TEST_F(PoseRigTest, PartsTakeTheAnimatorsPoseOnTopOfTheirRest) {
     auto& scene = world.CreateScene("Level");
     scene.SetLoading(true);
+    Camera(scene);
     auto& model = scene.CreateObject("Model");
     auto& animator = model.AddComponent<engine::Animator>();
     animator.controller = engine::AnimatorController::Agent;
@@ -119,6 +128,34 @@ TEST_F(PoseRigTest, PartsTakeTheAnimatorsPoseOnTopOfTheirRest) {
     for (int i = 0; i < 10; ++i) world.Frame(1.0 / 60);
     EXPECT_GT(engine::math::Angle(body.GetTransform().LocalRotation(), engine::math::Identity()),
               5.0f);
+}
+
+// Off screen nothing is posed: a rig behind the camera keeps the rest it was authored with.
+TEST_F(PoseRigTest, ARigOutOfTheCamerasViewIsNotPosed) {
+    auto& scene = world.CreateScene("Level");
+    scene.SetLoading(true);
+    Camera(scene);
+    auto& model = scene.CreateObject("Model");
+    model.GetTransform().SetLocalPosition({0.0f, 0.0f, -40.0f});
+    auto& animator = model.AddComponent<engine::Animator>();
+    animator.controller = engine::AnimatorController::Agent;
+    model.AddComponent<game::PoseRig>();
+    auto& legL = Child(model, "LegL");
+    world.FinishLoad(scene);
+
+    animator.SetFloat("Speed", 2.0f);
+    for (int i = 0; i < 25; ++i) world.Frame(1.0 / 60);
+    ASSERT_EQ(animator.State(), engine::AnimState::Run);
+    EXPECT_LT(engine::math::Angle(legL.GetTransform().LocalRotation(), engine::math::Identity()),
+              0.01f);
+
+    // Walking into view, it takes the pose at once.
+    model.GetTransform().SetLocalPosition({0.0f, 0.0f, 10.0f});
+    world.Frame(1.0 / 60);
+    EXPECT_LT(engine::math::Angle(
+                  legL.GetTransform().LocalRotation(),
+                  animator.CurrentPose().joints[static_cast<std::size_t>(engine::Joint::LegL)]),
+              0.01f);
 }
 
 }  // namespace
