@@ -20,8 +20,9 @@ struct NavSettings {
     int maxFieldBuildsPerStep = 4;
     int fieldCacheSize = 64;
     // Side of the square cells that group agents into path fields (a multiple of the
-    // walkable cell): a target moving inside one keeps its field.
-    float fieldKeyCell = 1.0f;
+    // walkable cell): a target moving inside one keeps its field. Two metres halves the builds
+    // for a running player against one, and agents steer straight once they see the target.
+    float fieldKeyCell = 2.0f;
     // Distance beyond touching at which neighbours start to push.
     float separationReach = 0.2f;
     float separationWeight = 1.5f;
