@@ -20,6 +20,8 @@ class TypeInfo;
 
 namespace engine::render {
 
+// The kinds drawn straight from the world's groups come first, up to Light; the canvas draws
+// the rest as its tree.
 enum class Kind : std::uint8_t {
     Other,
     Mesh,
@@ -52,6 +54,8 @@ struct SceneCache {
 
     std::vector<std::pair<const TypeInfo*, Kind>> _kinds;
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> _meshIds;
+    std::string _lastMesh;
+    int _lastId = -2;  // below -1: nothing met yet
     std::uint64_t _meshRevision = ~0ull;
     std::unordered_set<std::string> _reported;
 };

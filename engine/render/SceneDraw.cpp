@@ -98,6 +98,7 @@ Kind SceneCache::KindOf(const Component& c) {
 int SceneCache::MeshId(const MeshRenderer& r) {
     if (_meshRevision != MeshLibrary::Revision()) {
         _meshIds.clear();
+        _lastId = -2;
         _meshRevision = MeshLibrary::Revision();
         meshMin.assign(MeshLibrary::Count(), Vec3(0.0f));
         meshMax.assign(MeshLibrary::Count(), Vec3(0.0f));
@@ -105,8 +106,14 @@ int SceneCache::MeshId(const MeshRenderer& r) {
             MeshLibrary::Get(id)->Bounds(meshMin[id], meshMax[id]);
         }
     }
+    // Crowds share a few meshes: the name just met is the likeliest one.
+    if (_lastId >= -1 && r.mesh == _lastMesh) return _lastId;
     auto it = _meshIds.find(r.mesh);
-    if (it != _meshIds.end()) return it->second;
+    if (it != _meshIds.end()) {
+        _lastMesh = it->first;
+        _lastId = it->second;
+        return it->second;
+    }
     int id = MeshLibrary::Id(r.mesh);
     if (id < 0 && _reported.insert(r.mesh).second) {
         Log::Error("renderer of '" + r.Object().PathInScene() + "': no mesh named '" + r.mesh +
@@ -180,6 +187,23 @@ Pose WorldPose(const SceneObject& o) {
     return pose;
 }
 
+// A group's parts lie scattered over the heap, and each part's pose reads its object and that
+// object's parent: asking for those a few parts ahead keeps several fetches in flight at once
+// instead of waiting on each in turn (what a crowd's frame costs is mostly this waiting).
+void FetchAhead(const std::vector<Component*>& list, std::size_t i) {
+    const std::size_t n = list.size();
+    if (i + 8 < n) __builtin_prefetch(list[i + 8]);
+    if (i + 4 < n) {
+        const SceneObject& o = list[i + 4]->Object();
+        __builtin_prefetch(&o.GetTransform());
+    }
+    if (i + 2 < n) {
+        if (const SceneObject* p = list[i + 2]->Object().Parent()) {
+            __builtin_prefetch(&p->GetTransform());
+        }
+    }
+}
+
 class FrameBuild {
   public:
     FrameBuild(DrawList& list, SceneCache& cache, const GlyphAtlas& glyphs)
@@ -195,6 +219,7 @@ class FrameBuild {
             const Kind kind = _cache.KindOf(*group.components.front());
             if (kind == Kind::Canvas) {
                 for (std::size_t i = 0; i < group.components.size(); ++i) {
+                    FetchAhead(group.components, i);
                     auto& canvas = static_cast<const Canvas&>(*group.components[i]);
                     if (canvas.mode == CanvasMode::Screen) {
                         screenCanvases = true;
@@ -203,10 +228,16 @@ class FrameBuild {
                     }
                 }
             }
-            if (!drawWorld) continue;
+            if (!drawWorld || kind == Kind::Other || kind > Kind::Light) continue;
             const auto& list = group.components;
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const engine::Component* c = list[i];
+                if (kind == Kind::Particles) {
+                    // Most effects wait unplayed: only the effect itself is read.
+                    if (i + 8 < list.size()) __builtin_prefetch(list[i + 8]);
+                } else {
+                    FetchAhead(list, i);
+                }
                 switch (kind) {
                     case Kind::Mesh:
                         Mesh(static_cast<const MeshRenderer&>(*c), WorldPose(c->Object()), nullptr);
