@@ -69,6 +69,14 @@ bool AreaHealth::IsPeopleArea() {
     return true;
 }
 
+bool AreaHealth::CountSavedPerson() {
+    SetPeopleCount(peopleCount + 1);
+    if (engine::SaveStore* store = Store()) store->SetInt(Key(SaveKeys::PeopleCount), peopleCount);
+    ShowLabel();
+    TweenFillToCount();
+    return peopleCount >= houseCapacity;
+}
+
 void AreaHealth::ShowLabel() {
     if (engine::Text* text = ZoneText()) text->text = CountLabel(peopleCount, houseCapacity);
 }

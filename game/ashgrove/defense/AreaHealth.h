@@ -74,6 +74,9 @@ class AreaHealth : public engine::Component {
   protected:
     // Counts one person; true when this person filled the area. The base rule saves nothing.
     virtual bool IsPeopleArea();
+    // The rule of the areas that keep their progress: counts one person and saves the count at
+    // once, so a run that ends now resumes with it; true when this person filled the area.
+    bool CountSavedPerson();
 
     void SetPeopleCount(std::int32_t count) { peopleCount = count; }
     void SetHouseCapacity(std::int32_t capacity) { houseCapacity = capacity; }

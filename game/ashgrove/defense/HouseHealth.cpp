@@ -49,12 +49,8 @@ void HouseHealth::OnFirstTick() {
 }
 
 bool HouseHealth::IsPeopleArea() {
+    if (!CountSavedPerson()) return false;
     engine::SaveStore* store = Store();
-    SetPeopleCount(peopleCount + 1);
-    if (store) store->SetInt(Key(SaveKeys::PeopleCount), peopleCount);
-    ShowLabel();
-    TweenFillToCount();
-    if (peopleCount < houseCapacity) return false;
 
     DefenseBase* turret = DefenseArea();
     float newRadius = static_cast<float>(RadiusPlus());

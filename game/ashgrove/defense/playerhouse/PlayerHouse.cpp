@@ -26,12 +26,8 @@ void PlayerHouse::OnCreate() {
 }
 
 bool PlayerHouse::IsPeopleArea() {
+    if (!CountSavedPerson()) return false;
     engine::SaveStore* store = Store();
-    SetPeopleCount(peopleCount + 1);
-    if (store) store->SetInt(Key(SaveKeys::PeopleCount), peopleCount);
-    ShowLabel();
-    TweenFillToCount();
-    if (peopleCount < houseCapacity) return false;
 
     ++_houseLevel;
     if (store) store->SetInt(Key(SaveKeys::HouseLevel), _houseLevel);
