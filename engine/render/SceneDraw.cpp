@@ -187,20 +187,22 @@ Pose WorldPose(const SceneObject& o) {
     return pose;
 }
 
+// An object's pose and its parent link span two cache lines.
+void FetchPose(const SceneObject& o) {
+    const char* at = reinterpret_cast<const char*>(&o.GetTransform());
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+}
+
 // A group's parts lie scattered over the heap, and each part's pose reads its object and that
 // object's parent: asking for those a few parts ahead keeps several fetches in flight at once
 // instead of waiting on each in turn (what a crowd's frame costs is mostly this waiting).
 void FetchAhead(const std::vector<Component*>& list, std::size_t i) {
     const std::size_t n = list.size();
-    if (i + 8 < n) __builtin_prefetch(list[i + 8]);
+    if (i + 16 < n) __builtin_prefetch(list[i + 16]);
+    if (i + 8 < n) FetchPose(list[i + 8]->Object());
     if (i + 4 < n) {
-        const SceneObject& o = list[i + 4]->Object();
-        __builtin_prefetch(&o.GetTransform());
-    }
-    if (i + 2 < n) {
-        if (const SceneObject* p = list[i + 2]->Object().Parent()) {
-            __builtin_prefetch(&p->GetTransform());
-        }
+        if (const SceneObject* p = list[i + 4]->Object().Parent()) FetchPose(*p);
     }
 }
 
@@ -213,7 +215,7 @@ class FrameBuild {
 
     // Every active component the world holds of a drawn kind.
     void World(engine::World& world, bool drawWorld) {
-        bool screenCanvases = false;
+        _screenCanvases.clear();
         for (const auto& group : world.ActiveByType()) {
             if (group.components.empty()) continue;
             const Kind kind = _cache.KindOf(*group.components.front());
@@ -222,7 +224,7 @@ class FrameBuild {
                     FetchAhead(group.components, i);
                     auto& canvas = static_cast<const Canvas&>(*group.components[i]);
                     if (canvas.mode == CanvasMode::Screen) {
-                        screenCanvases = true;
+                        _screenCanvases.push_back(&canvas);
                     } else if (drawWorld) {
                         WorldCanvas(canvas);
                     }
@@ -234,7 +236,7 @@ class FrameBuild {
                 const engine::Component* c = list[i];
                 if (kind == Kind::Particles) {
                     // Most effects wait unplayed: only the effect itself is read.
-                    if (i + 8 < list.size()) __builtin_prefetch(list[i + 8]);
+                    if (i + 16 < list.size()) __builtin_prefetch(list[i + 16]);
                 } else {
                     FetchAhead(list, i);
                 }
@@ -264,8 +266,18 @@ class FrameBuild {
             }
         }
         // Screen canvases in the order the pointer meets them, the topmost last.
-        if (screenCanvases) {
+        // Canvases of one order go by when they came up, which only the canvases' own list
+        // knows; it holds every canvas of the world, so it is asked only when orders tie.
+        auto byOrder = [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; };
+        std::sort(_screenCanvases.begin(), _screenCanvases.end(), byOrder);
+        const bool tie = std::adjacent_find(_screenCanvases.begin(), _screenCanvases.end(),
+                                            [](const Canvas* a, const Canvas* b) {
+                                                return a->sortOrder == b->sortOrder;
+                                            }) != _screenCanvases.end();
+        if (tie) {
             for (Canvas* canvas : Canvas::Active(world, CanvasMode::Screen)) ScreenCanvas(*canvas);
+        } else {
+            for (const Canvas* canvas : _screenCanvases) ScreenCanvas(*canvas);
         }
     }
 
@@ -518,6 +530,7 @@ class FrameBuild {
     const GlyphAtlas& _glyphs;
     bool _lightFound = false;
     std::vector<GlyphQuad> _layout;
+    std::vector<const Canvas*> _screenCanvases;
 };
 
 }  // namespace
