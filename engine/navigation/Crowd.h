@@ -48,6 +48,7 @@ struct NavCrowd {
         // Goal: the destination, or the walkable cell nearest to it; the field toward it.
         float goalX = 0.0f, goalZ = 0.0f, goalDistance = 0.0f, dirX = 0.0f, dirZ = 0.0f;
         int destCell = -2, goalCell = -1, goalKey = -1, fieldKey = -1, fieldSlot = -1;
+        std::uint64_t fieldSince = 0;  // the step its field was taken
         // A crowd at one goal settles from the goal outward: an agent arrives on reaching the
         // goal, or on touching one nearer to the same goal that has arrived (or, close to the
         // goal, any nearer one); it stays so while the goal stays in its cell.

@@ -191,9 +191,14 @@ void NavigationWorld::Gather(float dt) {
             _fields->Touch(slot, c.step);
             continue;
         }
+        if (_fields->Holds(slot, m[i].fieldKey) &&
+            c.step - m[i].fieldSince < static_cast<std::uint64_t>(_settings.fieldRefreshSteps)) {
+            _fields->Touch(slot, c.step);
+            continue;
+        }
         int fresh = _fields->Acquire(key, gc, c.step, budget);
         if (fresh >= 0) {
-            m[i].fieldKey = key, m[i].fieldSlot = fresh;
+            m[i].fieldKey = key, m[i].fieldSlot = fresh, m[i].fieldSince = c.step;
         } else if (_fields->Holds(slot, m[i].fieldKey)) {
             // The new field waits for a later step; the old one still leads the way.
             _fields->Touch(slot, c.step);

@@ -23,6 +23,9 @@ struct NavSettings {
     // walkable cell): a target moving inside one keeps its field. Two metres halves the builds
     // for a running player against one, and agents steer straight once they see the target.
     float fieldKeyCell = 2.0f;
+    // Steps an agent keeps the field it holds after its target moved to another key cell, so a
+    // running target costs one field build per this many steps, not one per cell it crosses.
+    int fieldRefreshSteps = 25;
     // Distance beyond touching at which neighbours start to push.
     float separationReach = 0.2f;
     float separationWeight = 1.5f;
