@@ -1,7 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "engine/core/SceneObject.h"
@@ -209,16 +211,41 @@ Collider* PhysicsWorld::Hull(PhysicsBody& b) {
 
 void PhysicsWorld::PhysicsStep(float dt) {
     // Whatever a physics step activated meets its first tick before its first contact.
+    static double T[6];
+    static long N;
+    struct P {
+        ~P() {
+            fprintf(stderr, "ft %.1f int %.1f gat %.1f pairs %.1f del %.1f us\n", T[0] / N,
+                    T[1] / N, T[2] / N, T[3] / N, T[4] / N);
+        }
+    };
+    static P pp;
+    auto now = [] {
+        return std::chrono::duration<double, std::micro>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    double t0 = now();
     _world.RunFirstTicks();
+    double t1 = now();
+    T[0] += t1 - t0;
     Integrate(dt);
+    double t2 = now();
+    T[1] += t2 - t1;
     Gather();
+    double t3 = now();
+    T[2] += t3 - t2;
     FindPairs();
+    double t4 = now();
+    T[3] += t4 - t3;
+    ++N;
     // Ends before begins, each in pair order: leaving one volume precedes entering the next.
     std::sort(_events.begin(), _events.end(), [](const Event& x, const Event& y) {
         if (x.begin != y.begin) return !x.begin;
         return x.key < y.key;
     });
     Deliver();
+    T[4] += now() - t4;
 }
 
 void PhysicsWorld::Gather() {
@@ -269,13 +296,14 @@ void PhysicsWorld::Gather() {
         _layers[i] = hot.layer;
         // Static geometry never moves: it is placed again only when the static set changed.
         if (isStatic && !_staticsChanged && (hot.flags & kStatic)) continue;
-        const Transform& transform = c->GetTransform();
+        const SceneObject& object = c->Object();
+        const Transform& transform = object.GetTransform();
         std::uint8_t flags = 0;
         if (c->trigger) flags |= kTrigger;
         if (body) flags |= kBody;
         if (isStatic) flags |= kStatic;
         Vec3 min, max;
-        if (c->shape != ColliderShape::Box && !transform.Parent()) {
+        if (c->shape != ColliderShape::Box && !object.Parent()) {
             // Most colliders: a sphere or capsule on a root object, placed straight into the
             // hot data.
             Vec3 scale = transform.LocalScale(), size = glm::abs(scale);
@@ -393,13 +421,26 @@ void PhysicsWorld::Integrate(float dt) {
     }
     _bodies.resize(out);
 
-    for (PhysicsBody* b : _bodies) {
+    for (std::size_t i = 0; i < out; ++i) {
+        // Bodies are scattered over the heap and most are kinematic: fetch their flags ahead.
+        if (i + 16 < out) {
+            const char* ahead = reinterpret_cast<const char*>(_bodies[i + 16]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        PhysicsBody* b = _bodies[i];
         if (b->kinematic) continue;
-        Transform& t = b->GetTransform();
+        SceneObject& object = b->Object();
+        Transform& t = object.GetTransform();
         Vec3 delta = b->velocity * dt;
         Collider* hull = Hull(*b);
         if (!hull) {
-            if (delta != Vec3(0.0f)) t.SetPosition(t.Position() + delta);
+            if (delta == Vec3(0.0f)) continue;
+            if (object.Parent()) {
+                t.SetPosition(t.Position() + delta);
+            } else {
+                t.SetLocalPosition(t.LocalPosition() + delta);
+            }
             continue;
         }
         Vec3 position, scale;
@@ -592,6 +633,20 @@ void PhysicsWorld::Deliver() {
     _delivering = true;
     // Indexed: callbacks that deactivate colliders append their ends to this list.
     for (std::size_t k = 0; k < _events.size(); ++k) {
+        // Each event reaches two colliders and their objects scattered over the heap: fetch
+        // the colliders some events ahead, their objects once the colliders are near.
+        if (k + 8 < _events.size()) {
+            __builtin_prefetch(_events[k + 8].a);
+            __builtin_prefetch(_events[k + 8].b);
+        }
+        if (k + 4 < _events.size()) {
+            for (const Collider* c : {_events[k + 4].a, _events[k + 4].b}) {
+                const char* object = reinterpret_cast<const char*>(&c->Object());
+                __builtin_prefetch(object + 64);
+                __builtin_prefetch(object + 128);
+                __builtin_prefetch(object + 192);
+            }
+        }
         Event e = _events[k];
         if (e.begin) {
             // A side deactivated by an earlier callback drops its pending beginnings.

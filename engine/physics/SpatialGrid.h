@@ -59,7 +59,12 @@ class SpatialGrid {
     }
     static Lanes Splat(float f) { return Lanes{f, f, f, f}; }
     static unsigned LaneBits(Mask m, std::uint32_t lanes) {
+#if defined(__SSE__)
+        // One instruction where there is one: the pair search runs this for every item.
+        unsigned bits = static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<Lanes>(m)));
+#else
         unsigned bits = static_cast<unsigned>((m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8));
+#endif
         return lanes < 4 ? bits & ((1u << lanes) - 1u) : bits;
     }
     template <class F>
@@ -105,10 +110,7 @@ void SpatialGrid::Scan(std::uint32_t p, std::uint32_t q, std::uint32_t end, F& v
     for (; q < end; q += 4) {
         Mask hit = (x0 <= Load(&_maxX[q])) & (Load(&_minX[q]) <= x1) & (z0 <= Load(&_maxZ[q])) &
                    (Load(&_minZ[q]) <= z1);
-        std::uint32_t lanes = end - q;
-        unsigned bits =
-            static_cast<unsigned>((hit[0] & 1) | (hit[1] & 2) | (hit[2] & 4) | (hit[3] & 8));
-        if (lanes < 4) bits &= (1u << lanes) - 1u;
+        unsigned bits = LaneBits(hit, end - q);
         while (bits) {
             visit(p, q + static_cast<std::uint32_t>(__builtin_ctz(bits)));
             bits &= bits - 1;
