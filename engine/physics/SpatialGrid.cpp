@@ -47,11 +47,18 @@ void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uin
     auto narrow = [width](const GridBox& b) {
         return b.maxX - b.minX <= width && b.maxZ - b.minZ <= width;
     };
+    const bool tagged = !tags.empty();
     float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
     bool any = false;
+    // Wide items are marked here already, so the narrow test runs once per item.
+    _placeOf.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const GridBox& b = boxes[i];
-        if (!narrow(b)) continue;
+        if (!narrow(b)) {
+            _placeOf[i].cell = UINT32_MAX;
+            continue;
+        }
+        _placeOf[i].cell = 0;
         float x = (b.minX + b.maxX) * 0.5f, z = (b.minZ + b.maxZ) * 0.5f;
         if (!any) {
             minX = maxX = x;
@@ -83,20 +90,18 @@ void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uin
     std::size_t cellCount = static_cast<std::size_t>(_columns) * _rows;
     _cellStart.assign(cellCount + 1, 0u);
     _cellTags.assign(cellCount, 0u);
-    _placeOf.resize(n);
     _order.resize(n);
     std::uint32_t wide = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const GridBox& b = boxes[i];
-        if (!narrow(b)) {
-            _placeOf[i].cell = UINT32_MAX;
+        if (_placeOf[i].cell == UINT32_MAX) {
             ++wide;
             continue;
         }
         int x = Column((b.minX + b.maxX) * 0.5f), z = Row((b.minZ + b.maxZ) * 0.5f);
         std::uint32_t cell = static_cast<std::uint32_t>(z * _columns + x);
         _placeOf[i] = {cell, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(z)};
-        _cellTags[cell] |= tags.empty() ? ~0u : tags[i];
+        _cellTags[cell] |= tagged ? tags[i] : ~0u;
         ++_cellStart[cell];
     }
     _narrow = static_cast<std::uint32_t>(n) - wide;
@@ -135,7 +140,7 @@ void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uin
         _minZ[p] = b.minZ;
         _maxX[p] = b.maxX;
         _maxZ[p] = b.maxZ;
-        _tags[p] = tags.empty() ? ~0u : tags[i];
+        _tags[p] = tagged ? tags[i] : ~0u;
         if (p >= _narrow) {
             _wideWidth = std::max(_wideWidth, b.maxX - b.minX);
             continue;
