@@ -187,8 +187,9 @@ Pose WorldPose(const SceneObject& o) {
     return pose;
 }
 
-// An object's pose and its parent link span two cache lines.
-void FetchPose(const SceneObject& o) {
+// An object's pose and its parent link span two cache lines. Inlined by force: the compiler
+// counts a prefetch as no effect and drops calls to a function that only prefetches.
+[[gnu::always_inline]] inline void FetchPose(const SceneObject& o) {
     const char* at = reinterpret_cast<const char*>(&o.GetTransform());
     __builtin_prefetch(at);
     __builtin_prefetch(at + 64);
@@ -197,7 +198,7 @@ void FetchPose(const SceneObject& o) {
 // A group's parts lie scattered over the heap, and each part's pose reads its object and that
 // object's parent: asking for those a few parts ahead keeps several fetches in flight at once
 // instead of waiting on each in turn (what a crowd's frame costs is mostly this waiting).
-void FetchAhead(const std::vector<Component*>& list, std::size_t i) {
+[[gnu::always_inline]] inline void FetchAhead(const std::vector<Component*>& list, std::size_t i) {
     const std::size_t n = list.size();
     if (i + 16 < n) __builtin_prefetch(list[i + 16]);
     if (i + 8 < n) FetchPose(list[i + 8]->Object());
