@@ -1,9 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 
 #include "engine/core/SceneObject.h"
@@ -211,41 +209,16 @@ Collider* PhysicsWorld::Hull(PhysicsBody& b) {
 
 void PhysicsWorld::PhysicsStep(float dt) {
     // Whatever a physics step activated meets its first tick before its first contact.
-    static double T[6];
-    static long N;
-    struct P {
-        ~P() {
-            fprintf(stderr, "ft %.1f int %.1f gat %.1f pairs %.1f del %.1f us\n", T[0] / N,
-                    T[1] / N, T[2] / N, T[3] / N, T[4] / N);
-        }
-    };
-    static P pp;
-    auto now = [] {
-        return std::chrono::duration<double, std::micro>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    };
-    double t0 = now();
     _world.RunFirstTicks();
-    double t1 = now();
-    T[0] += t1 - t0;
     Integrate(dt);
-    double t2 = now();
-    T[1] += t2 - t1;
     Gather();
-    double t3 = now();
-    T[2] += t3 - t2;
     FindPairs();
-    double t4 = now();
-    T[3] += t4 - t3;
-    ++N;
     // Ends before begins, each in pair order: leaving one volume precedes entering the next.
     std::sort(_events.begin(), _events.end(), [](const Event& x, const Event& y) {
         if (x.begin != y.begin) return !x.begin;
         return x.key < y.key;
     });
     Deliver();
-    T[4] += now() - t4;
 }
 
 void PhysicsWorld::Gather() {
