@@ -67,6 +67,8 @@ void ChannelRaise(benchmark::State& state) {
     for (auto& r : receivers) BenchChannels::OnTick.Subscribe<&Receiver::Handle>(&r);
     for (auto _ : state) BenchChannels::OnTick.Raise(1);
     benchmark::DoNotOptimize(receivers[0].hits);
+    // The harness runs this function several times: leave the class-wide channel as found.
+    for (auto& r : receivers) BenchChannels::OnTick.Unsubscribe<&Receiver::Handle>(&r);
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["ns_per_subscriber"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * n,
