@@ -2,6 +2,7 @@
 // What the renderer remembers between frames about the scenes it draws: which kind of view or
 // UI component each registered type is, and which mesh each name means.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,6 +53,13 @@ struct SceneCache {
     };
     static Kind Classify(const Component& c);
 
+    // Every component of every canvas element asks for its kind each frame: a slot picked by
+    // the type's address answers nearly all of them without a search.
+    struct Seen {
+        const TypeInfo* type = nullptr;
+        Kind kind = Kind::Other;
+    };
+    std::array<Seen, 64> _seen{};
     std::vector<std::pair<const TypeInfo*, Kind>> _kinds;
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> _meshIds;
     std::string _lastMesh;

@@ -88,10 +88,19 @@ Kind SceneCache::Classify(const Component& c) {
 Kind SceneCache::KindOf(const Component& c) {
     const TypeInfo* type = c.Type();
     if (!type) return Classify(c);
-    for (const auto& [t, k] : _kinds)
-        if (t == type) return k;
-    Kind k = Classify(c);
-    _kinds.emplace_back(type, k);
+    const auto bits = reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull;
+    Seen& seen = _seen[(bits >> 32) % _seen.size()];
+    if (seen.type == type) return seen.kind;
+    Kind k = Kind::Other;
+    const auto known = std::find_if(_kinds.begin(), _kinds.end(),
+                                    [type](const auto& entry) { return entry.first == type; });
+    if (known != _kinds.end()) {
+        k = known->second;
+    } else {
+        k = Classify(c);
+        _kinds.emplace_back(type, k);
+    }
+    seen = {type, k};
     return k;
 }
 
@@ -182,7 +191,8 @@ Pose WorldPose(const SceneObject& o) {
     for (const SceneObject* p = &o; p && depth < 64; p = p->Parent()) {
         chain[depth++] = &p->GetTransform();
     }
-    Pose pose;
+    const Transform& root = *chain[--depth];
+    Pose pose{root.LocalPosition(), root.LocalRotation(), root.LocalScale()};
     while (depth > 0) pose = pose.Then(*chain[--depth]);
     return pose;
 }
@@ -207,6 +217,47 @@ Pose WorldPose(const SceneObject& o) {
     }
 }
 
+// An element's active flag and pose, its children and its components.
+[[gnu::always_inline]] inline void FetchObject(const SceneObject& o) {
+    __builtin_prefetch(&o.GetTransform());
+    __builtin_prefetch(&o.Children());
+    __builtin_prefetch(&o.Components());
+}
+
+// A world canvas is a small tree (a health bar: the canvas object, its parent, two children with
+// an image each), and every link in it is another fetch from memory. Each level of the trees a
+// few canvases ahead is asked for once the level above it has had time to arrive (the farther
+// ahead, the higher the level), so the walk keeps many fetches in flight.
+
+[[gnu::always_inline]] inline void FetchCanvasAhead(const std::vector<Component*>& list,
+                                                    std::size_t i) {
+    const std::size_t n = list.size();
+    if (i + 20 < n) __builtin_prefetch(list[i + 20]);
+    if (i + 14 < n) FetchObject(list[i + 14]->Object());
+    if (i + 10 < n) {
+        const SceneObject& o = list[i + 10]->Object();
+        if (const SceneObject* p = o.Parent()) FetchPose(*p);
+        __builtin_prefetch(o.Children().data());
+        __builtin_prefetch(o.Components().data());
+    }
+    if (i + 6 < n) {
+        for (const auto& child : list[i + 6]->Object().Children()) FetchObject(*child);
+    }
+    if (i + 3 < n) {
+        for (const auto& child : list[i + 3]->Object().Children()) {
+            __builtin_prefetch(child->Components().data());
+        }
+    }
+    if (i + 1 < n) {
+        for (const auto& child : list[i + 1]->Object().Children()) {
+            for (const auto& c : child->Components()) {
+                __builtin_prefetch(c.get());
+                __builtin_prefetch(reinterpret_cast<const char*>(c.get()) + 64);
+            }
+        }
+    }
+}
+
 class FrameBuild {
   public:
     FrameBuild(DrawList& list, SceneCache& cache, const GlyphAtlas& glyphs)
@@ -222,7 +273,7 @@ class FrameBuild {
             const Kind kind = _cache.KindOf(*group.components.front());
             if (kind == Kind::Canvas) {
                 for (std::size_t i = 0; i < group.components.size(); ++i) {
-                    FetchAhead(group.components, i);
+                    FetchCanvasAhead(group.components, i);
                     auto& canvas = static_cast<const Canvas&>(*group.components[i]);
                     if (canvas.mode == CanvasMode::Screen) {
                         _screenCanvases.push_back(&canvas);
