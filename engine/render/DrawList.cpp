@@ -1,8 +1,80 @@
 #include "engine/render/DrawList.h"
 
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine::render {
+
+namespace {
+
+// Rounded to the nearest half float (ties to even); too large is infinity.
+std::uint16_t Half(float value) {
+    std::uint32_t x;
+    std::memcpy(&x, &value, sizeof x);
+    const std::uint32_t sign = (x >> 16) & 0x8000u;
+    x &= 0x7FFFFFFFu;
+    std::uint32_t h;
+    if (x >= 0x47800000u) {
+        h = x > 0x7F800000u ? 0x7E00u : 0x7C00u;
+    } else if (x < 0x38800000u) {
+        // Below the smallest normal half: adding 0.5 lines the ten bits kept up at the bottom
+        // of the float's mantissa, rounded by the addition itself.
+        float f;
+        std::memcpy(&f, &x, sizeof f);
+        f += 0.5f;
+        std::memcpy(&h, &f, sizeof h);
+        h -= 0x3F000000u;
+    } else {
+        // Rebias the exponent, round the thirteen bits dropped to nearest even.
+        h = (x + 0xC8000FFFu + ((x >> 13) & 1u)) >> 13;
+    }
+    return static_cast<std::uint16_t>(sign | h);
+}
+
+// 0..1 as a fraction of `whole`, rounded; out of range (or not a number) the nearer end.
+unsigned Fraction(float value, float whole) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 1.0f) return static_cast<unsigned>(whole);
+    return static_cast<unsigned>(value * whole + 0.5f);
+}
+
+std::uint16_t Fraction16(float value) {
+    return static_cast<std::uint16_t>(Fraction(value, 65535.0f));
+}
+
+}  // namespace
+
+void MeshInstance::SetModel(const Mat4& model) {
+    for (int r = 0; r < 3; ++r) rows[r] = {model[0][r], model[1][r], model[2][r], model[3][r]};
+}
+
+void MeshInstance::SetLooks(Vec4 first, Vec4 second) {
+    for (int i = 0; i < 4; ++i) {
+        look[i] = Half(first[i]);
+        look2[i] = Half(second[i]);
+    }
+}
+
+void MeshInstance::SetBlends(float towardSecond, float shape0, float shape1) {
+    params[0] = Fraction16(towardSecond);
+    params[1] = Fraction16(shape0);
+    params[2] = Fraction16(shape1);
+}
+
+void QuadInstance::SetColor(Vec4 c) {
+    for (int i = 0; i < 4; ++i) {
+        color[i] = static_cast<std::uint8_t>(Fraction(c[i], 255.0f));
+    }
+}
+
+void QuadInstance::SetUv(Vec4 v) {
+    for (int i = 0; i < 4; ++i) uv[i] = Fraction16(v[i]);
+}
+
+void QuadInstance::SetFill(int method, float amount) {
+    style[1] = static_cast<std::uint16_t>(method);
+    style[2] = Fraction16(amount);
+}
 
 void DrawList::Clear() {
     for (MeshBatch& b : batches) b.instances.clear();

@@ -2,18 +2,32 @@
 // One frame as the GPU draws it: a camera, a light, instanced meshes and blended rectangles.
 // Built on the CPU from a world's view and UI components; nothing here touches GL.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
 
 namespace engine::render {
 
+// Instance records are packed as the GPU reads them, to halve what every frame uploads: colours
+// as half floats (or bytes, where the framebuffer keeps no more), fractions in 16 bits.
+
 // One drawn copy of a mesh's material slot.
 struct MeshInstance {
-    Mat4 model{1.0f};
-    Vec4 look{1.0f};    // material colour
-    Vec4 look2{1.0f};   // the second look a material float blends toward
-    Vec4 params{0.0f};  // x: blend toward the second look 0..1; y, z: blend-shape weights 0..1
+    // The model matrix's first three rows; the fourth is always 0 0 0 1.
+    Vec4 rows[3] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
+    // Half floats: the material colour, and the second look a material float blends toward.
+    std::uint16_t look[4] = {kHalfOne, kHalfOne, kHalfOne, kHalfOne};
+    std::uint16_t look2[4] = {kHalfOne, kHalfOne, kHalfOne, kHalfOne};
+    // Fractions of 65535: x the blend toward the second look; y, z the blend-shape weights.
+    std::uint16_t params[4] = {0, 0, 0, 0};
+
+    static constexpr std::uint16_t kHalfOne = 0x3C00;
+
+    void SetModel(const Mat4& model);
+    void SetLooks(Vec4 first, Vec4 second);
+    // Each 0..1.
+    void SetBlends(float towardSecond, float shape0, float shape1);
 };
 
 enum class QuadMode { Solid = 0, Glyph = 1, Disc = 2 };
@@ -23,23 +37,30 @@ enum class QuadFill { None = 0, Horizontal, HorizontalFromEnd, Vertical, Vertica
 
 // The fill method of a radial fill starting at the middle of a side (0 top, 1 right, 2 bottom,
 // 3 left) and turning clockwise or not.
-inline float RadialFill(int side, bool clockwise) {
-    return static_cast<float>(static_cast<int>(QuadFill::Radial) + side + (clockwise ? 0 : 4));
+inline int RadialFill(int side, bool clockwise) {
+    return static_cast<int>(QuadFill::Radial) + side + (clockwise ? 0 : 4);
 }
 
 // A flat rectangle drawn with blending (blob shadows, sprites, particles, images, letters):
 // corner (0,0) at `origin`, corner (1,0) at origin + axisX, corner (0,1) at origin + axisY.
 struct QuadInstance {
     Vec3 origin{0.0f};
-    float mode = 0.0f;  // QuadMode
     Vec3 axisX{0.0f};
-    float fill = 1.0f;  // 0..1, the part of the rectangle shown
     Vec3 axisY{0.0f};
-    float fillMethod = 0.0f;  // QuadFill
-    Vec4 color{1.0f};
-    // Letters: atlas coordinates at corner (0,0) and at corner (1,1). Discs: x is the softness
-    // of the rim, y the radius of a hole in the middle (a ring), both as fractions of the radius.
-    Vec4 uv{0.0f};
+    std::uint8_t color[4] = {255, 255, 255, 255};  // 0..1 in bytes
+    // Fractions of 65535. Letters: atlas coordinates at corner (0,0) and at corner (1,1).
+    // Discs: x is the softness of the rim, y the radius of a hole in the middle (a ring), both
+    // as fractions of the radius.
+    std::uint16_t uv[4] = {0, 0, 0, 0};
+    // QuadMode, fill method (QuadFill or RadialFill), the part of the rectangle shown (a
+    // fraction of 65535), unused.
+    std::uint16_t style[4] = {0, 0, 65535, 0};
+
+    void SetColor(Vec4 c);
+    void SetUv(Vec4 v);
+    void SetMode(QuadMode mode) { style[0] = static_cast<std::uint16_t>(mode); }
+    // `amount` 0..1 of the rectangle shown, by `method` (QuadFill or RadialFill).
+    void SetFill(int method, float amount);
 };
 
 struct MeshBatch {

@@ -18,10 +18,10 @@ enum MeshAttribute : GLuint {
     kNormal = 1,
     kColor = 2,
     kMorph0 = 3,  // position and normal offsets of blend shapes 0 and 1: locations 3 to 6
-    kModel = 7,   // four columns: locations 7 to 10
-    kLook = 11,
-    kLook2 = 12,
-    kParams = 13,
+    kModel = 7,   // three rows: locations 7 to 9
+    kLook = 10,
+    kLook2 = 11,
+    kParams = 12,
 };
 constexpr int kMorphsOnGpu = 2;
 
@@ -32,6 +32,7 @@ enum QuadAttribute : GLuint {
     kAxisY = 3,
     kQuadColor = 4,
     kUv = 5,
+    kStyle = 6,
 };
 
 const char* kMeshVertex = R"(#version 300 es
@@ -45,20 +46,22 @@ layout(location = 6) in vec3 aMorphNormal1;
 layout(location = 7) in vec4 aModel0;
 layout(location = 8) in vec4 aModel1;
 layout(location = 9) in vec4 aModel2;
-layout(location = 10) in vec4 aModel3;
-layout(location = 11) in vec4 aLook;
-layout(location = 12) in vec4 aLook2;
-layout(location = 13) in vec4 aParams;
+layout(location = 10) in vec4 aLook;
+layout(location = 11) in vec4 aLook2;
+layout(location = 12) in vec4 aParams;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec4 vColor;
 void main() {
     vec3 p = aPosition + aMorphPosition0 * aParams.y + aMorphPosition1 * aParams.z;
     vec3 n = aNormal + aMorphNormal0 * aParams.y + aMorphNormal1 * aParams.z;
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vNormal = transpose(inverse(mat3(model))) * n;
+    // The rows as columns make the transpose of the model's linear part, whose inverse is the
+    // matrix that carries normals.
+    vNormal = inverse(mat3(aModel0.xyz, aModel1.xyz, aModel2.xyz)) * n;
     vColor = aColor * mix(aLook, aLook2, aParams.x);
-    gl_Position = uViewProjection * model * vec4(p, 1.0);
+    vec4 local = vec4(p, 1.0);
+    vec3 world = vec3(dot(aModel0, local), dot(aModel1, local), dot(aModel2, local));
+    gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
@@ -81,22 +84,23 @@ void main() {
 
 const char* kQuadVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aOrigin;
-layout(location = 2) in vec4 aAxisX;
-layout(location = 3) in vec4 aAxisY;
+layout(location = 1) in vec3 aOrigin;
+layout(location = 2) in vec3 aAxisX;
+layout(location = 3) in vec3 aAxisY;
 layout(location = 4) in vec4 aColor;
 layout(location = 5) in vec4 aUv;
+layout(location = 6) in vec4 aStyle;
 uniform mat4 uViewProjection;
 out vec2 vCorner;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec3 vStyle;
 void main() {
-    vec3 p = aOrigin.xyz + aAxisX.xyz * aCorner.x + aAxisY.xyz * aCorner.y;
+    vec3 p = aOrigin + aAxisX * aCorner.x + aAxisY * aCorner.y;
     vCorner = aCorner;
     vUv = mix(aUv.xy, aUv.zw, aCorner);
     vColor = aColor;
-    vStyle = vec3(aOrigin.w, aAxisX.w, aAxisY.w);
+    vStyle = vec3(aStyle.x, aStyle.z / 65535.0, aStyle.y);
     gl_Position = uViewProjection * vec4(p, 1.0);
 }
 )";
@@ -190,35 +194,37 @@ const void* Offset(std::size_t bytes) {
 
 void PointMeshInstances(std::size_t base) {
     const GLsizei stride = sizeof(MeshInstance);
-    for (GLuint c = 0; c < 4; ++c) {
-        glVertexAttribPointer(kModel + c, 4, GL_FLOAT, GL_FALSE, stride,
-                              Offset(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
+    for (GLuint r = 0; r < 3; ++r) {
+        glVertexAttribPointer(kModel + r, 4, GL_FLOAT, GL_FALSE, stride,
+                              Offset(base + offsetof(MeshInstance, rows) + r * sizeof(Vec4)));
     }
-    glVertexAttribPointer(kLook, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kLook, 4, GL_HALF_FLOAT, GL_FALSE, stride,
                           Offset(base + offsetof(MeshInstance, look)));
-    glVertexAttribPointer(kLook2, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kLook2, 4, GL_HALF_FLOAT, GL_FALSE, stride,
                           Offset(base + offsetof(MeshInstance, look2)));
-    glVertexAttribPointer(kParams, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kParams, 4, GL_UNSIGNED_SHORT, GL_TRUE, stride,
                           Offset(base + offsetof(MeshInstance, params)));
 }
 
 void PointQuadInstances(std::size_t base) {
     const GLsizei stride = sizeof(QuadInstance);
-    glVertexAttribPointer(kOrigin, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kOrigin, 3, GL_FLOAT, GL_FALSE, stride,
                           Offset(base + offsetof(QuadInstance, origin)));
-    glVertexAttribPointer(kAxisX, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kAxisX, 3, GL_FLOAT, GL_FALSE, stride,
                           Offset(base + offsetof(QuadInstance, axisX)));
-    glVertexAttribPointer(kAxisY, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kAxisY, 3, GL_FLOAT, GL_FALSE, stride,
                           Offset(base + offsetof(QuadInstance, axisY)));
-    glVertexAttribPointer(kQuadColor, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kQuadColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           Offset(base + offsetof(QuadInstance, color)));
-    glVertexAttribPointer(kUv, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kUv, 4, GL_UNSIGNED_SHORT, GL_TRUE, stride,
                           Offset(base + offsetof(QuadInstance, uv)));
+    // Whole numbers, read as they are (the fill is scaled down in the shader).
+    glVertexAttribPointer(kStyle, 4, GL_UNSIGNED_SHORT, GL_FALSE, stride,
+                          Offset(base + offsetof(QuadInstance, style)));
 }
 
-static_assert(offsetof(QuadInstance, axisX) == 16 && offsetof(QuadInstance, axisY) == 32,
-              "a quad's attributes are read as vec4s");
-static_assert(sizeof(MeshInstance) == 112, "a mesh instance is read as seven vec4s");
+static_assert(sizeof(MeshInstance) == 72 && sizeof(QuadInstance) == 56,
+              "instance records are packed without gaps");
 
 }  // namespace
 
@@ -262,7 +268,7 @@ bool Gpu::Init(std::string* error) {
     glEnableVertexAttribArray(kCorner);
     glVertexAttribPointer(kCorner, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, _quadInstances);
-    for (GLuint a = kOrigin; a <= kUv; ++a) {
+    for (GLuint a = kOrigin; a <= kStyle; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }

@@ -33,13 +33,12 @@ struct Pose {
         return {position + rotation * (scale * t.LocalPosition()), rotation * t.LocalRotation(),
                 scale * t.LocalScale()};
     }
-    Mat4 Matrix() const {
-        Mat4 m = glm::mat4_cast(rotation);
-        m[0] *= scale.x;
-        m[1] *= scale.y;
-        m[2] *= scale.z;
-        m[3] = Vec4(position, 1.0f);
-        return m;
+    // The model matrix's first three rows.
+    void Rows(Vec4 (&rows)[3]) const {
+        const glm::mat3 r = glm::mat3_cast(rotation);
+        for (int i = 0; i < 3; ++i) {
+            rows[i] = {r[0][i] * scale.x, r[1][i] * scale.y, r[2][i] * scale.z, position[i]};
+        }
     }
 };
 
@@ -47,8 +46,8 @@ struct Pose {
 void Shape(const std::string& picture, QuadInstance& q) {
     if (picture != "circle" && picture != "ring") return;
     const float hole = picture == "ring" ? 0.8f : 0.0f;
-    q.mode = static_cast<float>(QuadMode::Disc);
-    q.uv = {0.04f, hole, 0.04f, hole};
+    q.SetMode(QuadMode::Disc);
+    q.SetUv({0.04f, hole, 0.04f, hole});
 }
 
 Vec4 ToVec4(Color c) {
@@ -406,11 +405,12 @@ class FrameBuild {
             return;
         }
         const MeshData& data = *MeshLibrary::Get(id);
-        const Mat4 model = pose.Matrix();
-        Vec4 params(0.0f);
+        MeshInstance drawn;
+        pose.Rows(drawn.rows);
+        float shape0 = 0.0f, shape1 = 0.0f;
         if (skinned) {
-            params.y = skinned->GetBlendShapeWeight(0) / 100.0f;
-            params.z = skinned->GetBlendShapeWeight(1) / 100.0f;
+            shape0 = skinned->GetBlendShapeWeight(0) / 100.0f;
+            shape1 = skinned->GetBlendShapeWeight(1) / 100.0f;
         }
         const std::size_t slots = data.SlotCount();
         for (std::size_t s = 0; s < slots; ++s) {
@@ -419,14 +419,12 @@ class FrameBuild {
                 r.materials.empty() ? nullptr : &r.materials[std::min(s, r.materials.size() - 1)];
             const bool seeThrough = mat && (mat->color.a < 1.0f || mat->secondColor.a < 1.0f);
             MeshInstance& m = _list.AddMesh(id, static_cast<int>(s), seeThrough);
-            m.model = model;
-            m.params = params;
+            m = drawn;
             if (mat) {
-                m.look = ToVec4(mat->color);
-                m.look2 = ToVec4(mat->secondColor);
-                m.params.x = std::clamp(mat->GetFloat("_TexLerp", 0.0f), 0.0f, 1.0f);
+                m.SetLooks(ToVec4(mat->color), ToVec4(mat->secondColor));
+                m.SetBlends(mat->GetFloat("_TexLerp", 0.0f), shape0, shape1);
             } else {
-                m.look = m.look2 = Vec4(1.0f);
+                m.SetBlends(0.0f, shape0, shape1);
             }
         }
         if (r.castShadow && !r.Object().IsStatic()) Shadow(id, pose);
@@ -442,9 +440,9 @@ class FrameBuild {
         q.origin = centre - Vec3(radius, 0.0f, radius);
         q.axisX = {2.0f * radius, 0.0f, 0.0f};
         q.axisY = {0.0f, 0.0f, 2.0f * radius};
-        q.mode = static_cast<float>(QuadMode::Disc);
-        q.color = {0.0f, 0.0f, 0.0f, kShadowAlpha};
-        q.uv = {0.7f, 0.0f, 0.7f, 0.0f};
+        q.SetMode(QuadMode::Disc);
+        q.SetColor({0.0f, 0.0f, 0.0f, kShadowAlpha});
+        q.SetUv({0.7f, 0.0f, 0.7f, 0.0f});
     }
 
     void Sprite(const engine::Sprite& s, const Pose& pose) {
@@ -456,7 +454,7 @@ class FrameBuild {
         q.origin = pose.position - 0.5f * (x + y);
         q.axisX = x;
         q.axisY = y;
-        q.color = ToVec4(s.color);
+        q.SetColor(ToVec4(s.color));
         Shape(s.image, q);
     }
 
@@ -488,9 +486,9 @@ class FrameBuild {
             q.origin = p - 0.5f * (right + up);
             q.axisX = right;
             q.axisY = up;
-            q.mode = static_cast<float>(QuadMode::Disc);
-            q.color = ToVec4(c);
-            q.uv = {kParticleSoftness, 0.0f, kParticleSoftness, 0.0f};
+            q.SetMode(QuadMode::Disc);
+            q.SetColor(ToVec4(c));
+            q.SetUv({kParticleSoftness, 0.0f, kParticleSoftness, 0.0f});
         }
     }
 
@@ -516,28 +514,29 @@ class FrameBuild {
         const float amount = image.FillAmount();
         if (image.fillMethod != FillMethod::None && amount <= 0.0f) return;
         QuadInstance& q = Rect(canvas, rect.min, rect.max);
-        q.color = ToVec4(c);
+        q.SetColor(ToVec4(c));
         Shape(image.sprite, q);
-        q.fill = amount;
         switch (image.fillMethod) {
             case FillMethod::None:
                 break;
             case FillMethod::Horizontal:
-                q.fillMethod = static_cast<float>(image.fillOrigin == FillOrigin::Right
-                                                      ? QuadFill::HorizontalFromEnd
-                                                      : QuadFill::Horizontal);
+                q.SetFill(static_cast<int>(image.fillOrigin == FillOrigin::Right
+                                               ? QuadFill::HorizontalFromEnd
+                                               : QuadFill::Horizontal),
+                          amount);
                 break;
             case FillMethod::Vertical:
-                q.fillMethod = static_cast<float>(image.fillOrigin == FillOrigin::Top
-                                                      ? QuadFill::VerticalFromEnd
-                                                      : QuadFill::Vertical);
+                q.SetFill(
+                    static_cast<int>(image.fillOrigin == FillOrigin::Top ? QuadFill::VerticalFromEnd
+                                                                         : QuadFill::Vertical),
+                    amount);
                 break;
             case FillMethod::Radial: {
                 const int side = image.fillOrigin == FillOrigin::Top      ? 0
                                  : image.fillOrigin == FillOrigin::Right  ? 1
                                  : image.fillOrigin == FillOrigin::Bottom ? 2
                                                                           : 3;
-                q.fillMethod = RadialFill(side, image.fillClockwise);
+                q.SetFill(RadialFill(side, image.fillClockwise), amount);
                 break;
             }
         }
@@ -571,9 +570,9 @@ class FrameBuild {
     void Glyphs(const CanvasTarget& canvas, Vec2 at, Vec4 color) {
         for (const GlyphQuad& g : _layout) {
             QuadInstance& q = Rect(canvas, at + g.min, at + g.max);
-            q.mode = static_cast<float>(QuadMode::Glyph);
-            q.color = color;
-            q.uv = {g.uvMin.x, g.uvMax.y, g.uvMax.x, g.uvMin.y};
+            q.SetMode(QuadMode::Glyph);
+            q.SetColor(color);
+            q.SetUv({g.uvMin.x, g.uvMax.y, g.uvMax.x, g.uvMin.y});
         }
     }
 

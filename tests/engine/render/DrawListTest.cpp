@@ -53,7 +53,7 @@ class DrawListTest : public RenderTest {
         q.origin = {x, y + h, 0.0f};
         q.axisX = {w, 0.0f, 0.0f};
         q.axisY = {0.0f, -h, 0.0f};
-        q.color = color;
+        q.SetColor(color);
         return q;
     }
 };
@@ -61,8 +61,8 @@ class DrawListTest : public RenderTest {
 TEST_F(DrawListTest, AMeshInstanceCoversWhereItProjectsAndNowhereElse) {
     const Image empty = Draw();
     auto& cube = List().AddMesh(engine::MeshLibrary::Id("cube"), 0);
-    cube.model = glm::translate(engine::Mat4(1.0f), Vec3(1.0f, 0.5f, 0.0f));
-    cube.look = {1.0f, 0.1f, 0.1f, 1.0f};
+    cube.SetModel(glm::translate(engine::Mat4(1.0f), Vec3(1.0f, 0.5f, 0.0f)));
+    cube.SetLooks({1.0f, 0.1f, 0.1f, 1.0f}, Vec4(1.0f));
     const Image drawn = Draw();
 
     Color32 centre = At(drawn, {1.0f, 0.5f, 0.0f});
@@ -75,13 +75,12 @@ TEST_F(DrawListTest, AMeshInstanceCoversWhereItProjectsAndNowhereElse) {
 
 TEST_F(DrawListTest, TheMaterialFloatBlendsTowardTheSecondLook) {
     auto& sphere = List().AddMesh(engine::MeshLibrary::Id("sphere"), 0);
-    sphere.model = glm::scale(engine::Mat4(1.0f), Vec3(3.0f));
-    sphere.look = {1.0f, 0.0f, 0.0f, 1.0f};
-    sphere.look2 = {0.0f, 0.0f, 1.0f, 1.0f};
+    sphere.SetModel(glm::scale(engine::Mat4(1.0f), Vec3(3.0f)));
+    sphere.SetLooks({1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
     const Image first = Draw();
-    List().batches.back().instances.back().params.x = 1.0f;
+    List().batches.back().instances.back().SetBlends(1.0f, 0.0f, 0.0f);
     const Image second = Draw();
-    List().batches.back().instances.back().params.x = 0.5f;
+    List().batches.back().instances.back().SetBlends(0.5f, 0.0f, 0.0f);
     const Image half = Draw();
 
     Color32 a = At(first, {0, 0, 0}), b = At(second, {0, 0, 0}), h = At(half, {0, 0, 0});
@@ -102,9 +101,9 @@ TEST_F(DrawListTest, ABlendShapeMovesTheVerticesByItsWeight) {
     ASSERT_GE(id, 0);
 
     auto& cube = List().AddMesh(id, 0);
-    cube.look = {0.2f, 1.0f, 0.2f, 1.0f};
+    cube.SetLooks({0.2f, 1.0f, 0.2f, 1.0f}, Vec4(1.0f));
     const Image rest = Draw();
-    List().batches.back().instances.back().params.y = 1.0f;
+    List().batches.back().instances.back().SetBlends(0.0f, 1.0f, 0.0f);
     const Image full = Draw();
 
     EXPECT_GT(At(rest, {0, 0, 0}).g, 60);
@@ -132,8 +131,7 @@ TEST_F(DrawListTest, FillMethodsShowTheFilledPartOfARectangle) {
     for (const Case& c : cases) {
         List().Clear();
         QuadInstance q = ScreenRect(20, 40, 100, 100, {1, 1, 1, 1});
-        q.fillMethod = static_cast<float>(c.method);
-        q.fill = c.fill;
+        q.SetFill(static_cast<int>(c.method), c.fill);
         List().screenQuads.push_back(q);
         const Image image = Draw();
         auto pixel = [&](Vec2 f) {
@@ -149,8 +147,8 @@ TEST_F(DrawListTest, FillMethodsShowTheFilledPartOfARectangle) {
 
 TEST_F(DrawListTest, DiscsAreRoundAndLettersComeFromTheAtlas) {
     QuadInstance disc = ScreenRect(20, 20, 100, 100, {1, 1, 1, 1});
-    disc.mode = static_cast<float>(QuadMode::Disc);
-    disc.uv = {0.05f, 0.0f, 0.05f, 0.0f};
+    disc.SetMode(QuadMode::Disc);
+    disc.SetUv({0.05f, 0.0f, 0.05f, 0.0f});
     List().screenQuads.push_back(disc);
     const Image image = Draw();
     EXPECT_GT(image.At(70, 70).r, 200);
@@ -166,8 +164,8 @@ TEST_F(DrawListTest, DiscsAreRoundAndLettersComeFromTheAtlas) {
     for (const auto& g : glyphs) {
         QuadInstance q = ScreenRect(10 + g.min.x, 10 + g.min.y, g.max.x - g.min.x,
                                     g.max.y - g.min.y, {1, 1, 1, 1});
-        q.mode = static_cast<float>(QuadMode::Glyph);
-        q.uv = {g.uvMin.x, g.uvMax.y, g.uvMax.x, g.uvMin.y};
+        q.SetMode(QuadMode::Glyph);
+        q.SetUv({g.uvMin.x, g.uvMax.y, g.uvMax.x, g.uvMin.y});
         List().screenQuads.push_back(q);
     }
     const Image text = Draw();
@@ -183,7 +181,7 @@ TEST_F(DrawListTest, DrawCallsFollowMeshSlotsNotInstances) {
     const int cube = engine::MeshLibrary::Id("cube"), capsule = engine::MeshLibrary::Id("capsule");
     for (int i = 0; i < 3000; ++i) {
         auto& a = List().AddMesh(i % 2 ? cube : capsule, 0);
-        a.model = glm::translate(engine::Mat4(1.0f), Vec3(i % 50 - 25, i / 50 - 30, 40.0f));
+        a.SetModel(glm::translate(engine::Mat4(1.0f), Vec3(i % 50 - 25, i / 50 - 30, 40.0f)));
         QuadInstance q = ScreenRect(i % 150, i % 230, 4, 4, {1, 1, 1, 0.5f});
         List().screenQuads.push_back(q);
         List().worldQuads.push_back(q);
