@@ -204,12 +204,21 @@ Pose WorldPose(const SceneObject& o) {
     __builtin_prefetch(at + 64);
 }
 
+// Every cache line of a part of `bytes` bytes.
+[[gnu::always_inline]] inline void FetchBytes(const void* part, std::size_t bytes) {
+    const char* at = static_cast<const char*>(part);
+    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
+    __builtin_prefetch(at + bytes - 1);
+}
+
 // A group's parts lie scattered over the heap, and each part's pose reads its object and that
 // object's parent: asking for those a few parts ahead keeps several fetches in flight at once
 // instead of waiting on each in turn (what a crowd's frame costs is mostly this waiting).
-[[gnu::always_inline]] inline void FetchAhead(const std::vector<Component*>& list, std::size_t i) {
+// `bytes`: the size of the group's parts.
+[[gnu::always_inline]] inline void FetchAhead(const std::vector<Component*>& list, std::size_t i,
+                                              std::size_t bytes) {
     const std::size_t n = list.size();
-    if (i + 16 < n) __builtin_prefetch(list[i + 16]);
+    if (i + 16 < n) FetchBytes(list[i + 16], bytes);
     if (i + 8 < n) FetchPose(list[i + 8]->Object());
     if (i + 4 < n) {
         if (const SceneObject* p = list[i + 4]->Object().Parent()) FetchPose(*p);
@@ -227,11 +236,10 @@ Pose WorldPose(const SceneObject& o) {
 // an image each), and every link in it is another fetch from memory. Each level of the trees a
 // few canvases ahead is asked for once the level above it has had time to arrive (the farther
 // ahead, the higher the level), so the walk keeps many fetches in flight.
-
 [[gnu::always_inline]] inline void FetchCanvasAhead(const std::vector<Component*>& list,
                                                     std::size_t i) {
     const std::size_t n = list.size();
-    if (i + 20 < n) __builtin_prefetch(list[i + 20]);
+    if (i + 20 < n) FetchBytes(list[i + 20], sizeof(Canvas));
     if (i + 14 < n) FetchObject(list[i + 14]->Object());
     if (i + 10 < n) {
         const SceneObject& o = list[i + 10]->Object();
@@ -249,10 +257,7 @@ Pose WorldPose(const SceneObject& o) {
     }
     if (i + 1 < n) {
         for (const auto& child : list[i + 1]->Object().Children()) {
-            for (const auto& c : child->Components()) {
-                __builtin_prefetch(c.get());
-                __builtin_prefetch(reinterpret_cast<const char*>(c.get()) + 64);
-            }
+            for (const auto& c : child->Components()) FetchBytes(c.get(), sizeof(engine::Image));
         }
     }
 }
@@ -286,10 +291,19 @@ class FrameBuild {
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const engine::Component* c = list[i];
                 if (kind == Kind::Particles) {
-                    // Most effects wait unplayed: only the effect itself is read.
-                    if (i + 16 < list.size()) __builtin_prefetch(list[i + 16]);
-                } else {
-                    FetchAhead(list, i);
+                    // Most effects wait unplayed: only whether the effect plays is read, which
+                    // sits beside `loop`.
+                    if (i + 16 < list.size()) {
+                        __builtin_prefetch(&static_cast<const ParticleEffect*>(list[i + 16])->loop);
+                    }
+                } else if (kind == Kind::Mesh || kind == Kind::Skinned) {
+                    FetchAhead(list, i, sizeof(SkinnedMesh));
+                    if (i + 8 < list.size()) {
+                        const auto* r = static_cast<const MeshRenderer*>(list[i + 8]);
+                        FetchBytes(r->materials.data(), sizeof(Material));
+                    }
+                } else if (kind == Kind::Sprite) {
+                    FetchAhead(list, i, sizeof(engine::Sprite));
                 }
                 switch (kind) {
                     case Kind::Mesh:
