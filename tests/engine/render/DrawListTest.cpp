@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "RenderFixture.h"
 #include "engine/view/MeshData.h"
@@ -175,6 +176,73 @@ TEST_F(DrawListTest, DiscsAreRoundAndLettersComeFromTheAtlas) {
     // Letters cover part of their box, never all of it.
     EXPECT_GT(lit, 150);
     EXPECT_LT(lit, 140 * 60 / 2);
+}
+
+// Looks go to the GPU as half floats: rounded to the nearest (ties to even), out of range to
+// infinity, the tiniest to subnormals or zero.
+TEST(InstanceRecordTest, LooksRoundToTheNearestHalfFloat) {
+    struct Case {
+        float value;
+        std::uint16_t half;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {1.0f, 0x3C00},
+        {0.5f, 0x3800},
+        {-2.0f, 0xC000},
+        {0.1f, 0x2E66},
+        {1.0f / 3.0f, 0x3555},
+        {65504.0f, 0x7BFF},
+        {65520.0f, 0x7C00},
+        {1e6f, 0x7C00},
+        {inf, 0x7C00},
+        {-inf, 0xFC00},
+        {nan, 0x7E00},
+        {1.0f + 0x1p-11f, 0x3C00},
+        {1.0f + 0x3p-11f, 0x3C02},
+        {0x1p-14f, 0x0400},
+        {0x1p-24f, 0x0001},
+        {0x1p-26f, 0x0000},
+        {0x3p-25f, 0x0002},
+        {-0.0f, 0x8000},
+    };
+    for (const Case& c : cases) {
+        engine::render::MeshInstance m;
+        m.SetLooks({c.value, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, c.value, 1.0f});
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(m.look[0], c.half);
+        EXPECT_EQ(m.look2[2], c.half);
+    }
+}
+
+// Blends, fills, colours and atlas coordinates are fractions: out of 0..1 (or not a number)
+// they keep to the nearer end instead of wrapping round.
+TEST(InstanceRecordTest, FractionsKeepToTheirRange) {
+    engine::render::MeshInstance m;
+    m.SetBlends(1.5f, -0.5f, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(m.params[0], 65535);
+    EXPECT_EQ(m.params[1], 0);
+    EXPECT_EQ(m.params[2], 0);
+    m.SetBlends(0.5f, 0.25f, 1.0f);
+    EXPECT_EQ(m.params[0], 32768);
+    EXPECT_EQ(m.params[1], 16384);
+    EXPECT_EQ(m.params[2], 65535);
+
+    QuadInstance q;
+    q.SetColor({2.0f, -1.0f, 0.5f, 0.6f});
+    EXPECT_EQ(q.color[0], 255);
+    EXPECT_EQ(q.color[1], 0);
+    EXPECT_EQ(q.color[2], 128);
+    EXPECT_EQ(q.color[3], 153);
+    q.SetFill(static_cast<int>(QuadFill::Vertical), 7.0f);
+    EXPECT_EQ(q.style[1], static_cast<int>(QuadFill::Vertical));
+    EXPECT_EQ(q.style[2], 65535);
+    q.SetUv({0.0f, 1.0f, 1.25f, 0.5f});
+    EXPECT_EQ(q.uv[0], 0);
+    EXPECT_EQ(q.uv[1], 65535);
+    EXPECT_EQ(q.uv[2], 65535);
+    EXPECT_EQ(q.uv[3], 32768);
 }
 
 TEST_F(DrawListTest, DrawCallsFollowMeshSlotsNotInstances) {
