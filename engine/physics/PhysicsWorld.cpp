@@ -1,8 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <functional>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -137,13 +137,13 @@ void PhysicsWorld::Unregister(Collider& c, bool tellOthers) {
             std::uint32_t j = order[q];
             Collider* other = _colliders[j];
             if (!other) return false;
-            Entry* entry = FindEntry(PairKey(c._id, other->_id));
-            if (!entry) return false;
-            const Contact& contact = _contacts[entry->contact];
-            if (contact.told && tellOthers)
-                _events.push_back({contact.key, contact.a, contact.b, 0, 0, false});
+            Contact* contact = FindContact(PairKey(c._id, other->_id));
+            if (!contact) return false;
+            if (contact->told && tellOthers)
+                _events.push_back({contact->key, contact->a, contact->b, 0, 0, false});
             if (j < _contactCount.size()) --_contactCount[j];
-            EraseContact(entry->contact);
+            contact->ended = true;
+            --_live;
             return --left == 0;
         });
     }
@@ -213,11 +213,6 @@ void PhysicsWorld::PhysicsStep(float dt) {
     Integrate(dt);
     Gather();
     FindPairs();
-    // Ends before begins, each in pair order: leaving one volume precedes entering the next.
-    std::sort(_events.begin(), _events.end(), [](const Event& x, const Event& y) {
-        if (x.begin != y.begin) return !x.begin;
-        return x.key < y.key;
-    });
     Deliver();
 }
 
@@ -547,21 +542,41 @@ Vec3 PhysicsWorld::Separation(PhysicsBody& body, const shapes::WorldShape& hull)
 }
 
 void PhysicsWorld::FindPairs() {
-    if (++_stamp == 0) _stamp = 1;
     _contactCount.assign(_gathered, 0u);
+    _pairs.clear();
     // Out of line, so the grid's tight loop keeps its registers.
     _grid.ForEachPair([this](std::uint32_t p, std::uint32_t q) { Meet(p, q); });
-    // Pairs not found again have ended. Erasing from the highest index down keeps the
-    // remaining indices valid while contacts are moved into the holes.
-    _stale.clear();
-    for (const Entry& e : _table)
-        if (e.key != 0 && e.stamp != _stamp) _stale.push_back(e.contact);
-    std::sort(_stale.begin(), _stale.end(), std::greater<>());
-    for (std::uint32_t i : _stale) {
-        const Contact& contact = _contacts[i];
-        if (contact.told) _events.push_back({contact.key, contact.a, contact.b, 0, 0, false});
-        EraseContact(i);
+    SortPairs();
+    // The pairs found and the contacts held, both in key order, meet in one merge: what goes
+    // on, what began and what ended, with ends and beginnings each in pair order already.
+    // Ends come first: leaving one volume precedes entering the next.
+    _merged.clear();
+    _begins.clear();
+    auto order = _grid.Order();
+    std::size_t i = 0, j = 0;
+    while (i < _contacts.size() || j < _pairs.size()) {
+        if (j == _pairs.size() || (i < _contacts.size() && _contacts[i].key < _pairs[j].key)) {
+            const Contact& old = _contacts[i++];
+            if (!old.ended && old.told) _events.push_back({old.key, old.a, old.b, 0, 0, false});
+            continue;
+        }
+        const Found& found = _pairs[j++];
+        if (i < _contacts.size() && _contacts[i].key == found.key) {
+            const Contact& old = _contacts[i++];
+            if (!old.ended) {
+                _merged.push_back(old);
+                continue;
+            }
+        }
+        Collider* a = _colliders[order[found.a]];
+        Collider* b = _colliders[order[found.b]];
+        _merged.push_back({found.key, a, b, false, false});
+        _begins.push_back(
+            {found.key, a, b, _sortedHot[found.a].serial, _sortedHot[found.b].serial, true});
     }
+    _contacts.swap(_merged);
+    _live = _contacts.size();
+    _events.insert(_events.end(), _begins.begin(), _begins.end());
 }
 
 [[gnu::noinline]] void PhysicsWorld::Meet(std::uint32_t p, std::uint32_t q) {
@@ -586,20 +601,48 @@ void PhysicsWorld::FindPairs() {
         shapes::WorldShape first, second;
         if (!shapes::Overlap(ShapeOf(order[p], first), ShapeOf(order[q], second))) return;
     }
-    std::uint64_t key = PairKey(s.id, t.id);
     ++_contactCount[order[p]];
     ++_contactCount[order[q]];
-    if (Entry* entry = FindEntry(key)) {
-        entry->stamp = _stamp;
-        return;
+    if (s.id < t.id) {
+        _pairs.push_back({PairKey(s.id, t.id), p, q});
+    } else {
+        _pairs.push_back({PairKey(s.id, t.id), q, p});
     }
-    bool sFirst = s.id < t.id;
-    Collider* a = _colliders[order[sFirst ? p : q]];
-    Collider* b = _colliders[order[sFirst ? q : p]];
-    _contacts.push_back({key, a, b, false});
-    InsertContact(key, static_cast<std::uint32_t>(_contacts.size() - 1));
-    _events.push_back(
-        {key, a, b, sFirst ? s.serial : t.serial, sFirst ? t.serial : s.serial, true});
+}
+
+// By the packed pair of ids, least significant digit first: a few thousand pairs in three
+// passes, without a comparison.
+void PhysicsWorld::SortPairs() {
+    constexpr unsigned kDigit = 11;
+    constexpr std::uint32_t kBuckets = 1u << kDigit;
+    std::size_t n = _pairs.size();
+    if (n < 2) return;
+    // Ids are below _nextId: both fit side by side in twice its width.
+    const unsigned width = static_cast<unsigned>(std::bit_width(_nextId));
+    auto packed = [width](std::uint64_t key) { return (key >> 32) << width | (key & 0xffffffffu); };
+    const unsigned digits = (2 * width + kDigit - 1) / kDigit;
+    _digitCounts.assign(std::size_t{digits} * kBuckets, 0u);
+    for (const Found& f : _pairs) {
+        std::uint64_t k = packed(f.key);
+        for (unsigned d = 0; d < digits; ++d)
+            ++_digitCounts[d * kBuckets + ((k >> (d * kDigit)) & (kBuckets - 1))];
+    }
+    _pairsScratch.resize(n);
+    for (unsigned d = 0; d < digits; ++d) {
+        std::uint32_t* count = &_digitCounts[d * kBuckets];
+        unsigned shift = d * kDigit;
+        // Every pair shares this digit: the pass would change nothing.
+        if (count[(packed(_pairs[0].key) >> shift) & (kBuckets - 1)] == n) continue;
+        std::uint32_t sum = 0;
+        for (std::uint32_t b = 0; b < kBuckets; ++b) {
+            std::uint32_t c = count[b];
+            count[b] = sum;
+            sum += c;
+        }
+        for (const Found& f : _pairs)
+            _pairsScratch[count[(packed(f.key) >> shift) & (kBuckets - 1)]++] = f;
+        _pairs.swap(_pairsScratch);
+    }
 }
 
 void PhysicsWorld::Deliver() {
@@ -625,9 +668,9 @@ void PhysicsWorld::Deliver() {
             // A side deactivated by an earlier callback drops its pending beginnings.
             if (e.a->_slot < 0 || e.b->_slot < 0) continue;
             if (e.a->_serial != e.serialA || e.b->_serial != e.serialB) continue;
-            int found = FindContact(e.key);
-            if (found < 0) continue;
-            _contacts[static_cast<std::size_t>(found)].told = true;
+            Contact* contact = FindContact(e.key);
+            if (!contact) continue;
+            contact->told = true;
         }
         Tell(*e.a, *e.b, e.begin);
         Tell(*e.b, *e.a, e.begin);
@@ -666,66 +709,13 @@ void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, LayerMask mask,
     std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->Id() < y->Id(); });
 }
 
-// ---- contact table ------------------------------------------------------------------------------
+// ---- contacts ----------------------------------------------------------------------------------
 
-std::size_t PhysicsWorld::HashSlot(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (_table.size() - 1);
-}
-
-PhysicsWorld::Entry* PhysicsWorld::FindEntry(std::uint64_t key) {
-    if (_table.empty()) return nullptr;
-    std::size_t mask = _table.size() - 1;
-    for (std::size_t s = HashSlot(key);; s = (s + 1) & mask) {
-        Entry& e = _table[s];
-        if (e.key == key) return &e;
-        if (e.key == 0) return nullptr;
-    }
-}
-
-int PhysicsWorld::FindContact(std::uint64_t key) {
-    Entry* e = FindEntry(key);
-    return e ? static_cast<int>(e->contact) : -1;
-}
-
-void PhysicsWorld::InsertContact(std::uint64_t key, std::uint32_t index) {
-    if (_contacts.size() * 2 > _table.size()) {
-        std::size_t size = std::max<std::size_t>(64, _table.size() * 2);
-        while (_contacts.size() * 2 > size) size *= 2;
-        std::vector<Entry> old = std::move(_table);
-        _table.assign(size, Entry{0, 0, 0});
-        std::size_t mask = size - 1;
-        for (const Entry& e : old) {
-            if (e.key == 0) continue;
-            std::size_t s = HashSlot(e.key);
-            while (_table[s].key != 0) s = (s + 1) & mask;
-            _table[s] = e;
-        }
-    }
-    std::size_t mask = _table.size() - 1;
-    std::size_t s = HashSlot(key);
-    while (_table[s].key != 0) s = (s + 1) & mask;
-    _table[s] = {key, index, _stamp};
-}
-
-void PhysicsWorld::EraseContact(std::size_t index) {
-    std::size_t mask = _table.size() - 1;
-    std::size_t hole = HashSlot(_contacts[index].key);
-    while (_table[hole].key != _contacts[index].key) hole = (hole + 1) & mask;
-    // Backward shift: pull later entries of the probe run into the hole.
-    for (std::size_t j = (hole + 1) & mask; _table[j].key != 0; j = (j + 1) & mask) {
-        std::size_t home = HashSlot(_table[j].key);
-        bool stays = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
-        if (stays) continue;
-        _table[hole] = _table[j];
-        hole = j;
-    }
-    _table[hole] = Entry{0, 0, 0};
-    std::size_t last = _contacts.size() - 1;
-    if (index != last) {
-        _contacts[index] = _contacts[last];
-        FindEntry(_contacts[index].key)->contact = static_cast<std::uint32_t>(index);
-    }
-    _contacts.pop_back();
+PhysicsWorld::Contact* PhysicsWorld::FindContact(std::uint64_t key) {
+    auto at = std::lower_bound(_contacts.begin(), _contacts.end(), key,
+                               [](const Contact& c, std::uint64_t k) { return c.key < k; });
+    if (at == _contacts.end() || at->key != key || at->ended) return nullptr;
+    return &*at;
 }
 
 }  // namespace engine

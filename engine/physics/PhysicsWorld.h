@@ -66,7 +66,7 @@ class PhysicsWorld final : public System {
     Collider* GridCollider(std::uint32_t item) const;
 
     // Trigger pairs in contact now.
-    std::size_t ContactCount() const { return _contacts.size(); }
+    std::size_t ContactCount() const { return _live; }
 
     void PhysicsStep(float dt) override;
 
@@ -93,18 +93,20 @@ class PhysicsWorld final : public System {
         LayerMask layer;  // as of the step
         std::uint8_t flags;
     };
+    // A pair in contact. The list is kept in key order; a pair ended between steps (a side
+    // left) stays in it, marked, until the next step's merge drops it.
     struct Contact {
         std::uint64_t key;
         Collider* a;
         Collider* b;
         bool told;
+        bool ended;
     };
-    // The contact table's entries carry the key and the step that last found the pair, so a
-    // contact that goes on costs one look-up in the table alone.
-    struct Entry {
-        std::uint64_t key;  // 0: empty
-        std::uint32_t contact;
-        std::uint32_t stamp;
+    // A pair found by the step's search: its key and both sides' positions in the grid's order,
+    // the lower id first.
+    struct Found {
+        std::uint64_t key;
+        std::uint32_t a, b;
     };
     struct Event {
         std::uint64_t key;
@@ -128,6 +130,7 @@ class PhysicsWorld final : public System {
     Vec3 Separation(PhysicsBody& body, const shapes::WorldShape& hull);
     void FindPairs();
     void Meet(std::uint32_t p, std::uint32_t q);
+    void SortPairs();
     void Deliver();
     void Tell(Collider& self, Collider& other, bool begin);
     // Slots of the colliders whose bounds overlap the box.
@@ -139,12 +142,8 @@ class PhysicsWorld final : public System {
     void InSphere(Vec3 centre, float radius, LayerMask mask, F&& visit) const;
     const shapes::WorldShape& ShapeOf(std::uint32_t slot, shapes::WorldShape& scratch) const;
 
-    // Contact table: open addressing from pair key to contact index.
-    Entry* FindEntry(std::uint64_t key);
-    int FindContact(std::uint64_t key);
-    void InsertContact(std::uint64_t key, std::uint32_t index);
-    void EraseContact(std::size_t index);
-    std::size_t HashSlot(std::uint64_t key) const;
+    // Nullptr unless the pair is in contact now.
+    Contact* FindContact(std::uint64_t key);
 
     World& _world;
     SpatialGrid _grid;
@@ -168,10 +167,11 @@ class PhysicsWorld final : public System {
     std::vector<Collider*> _scratch;
     std::vector<std::uint32_t> _found;
 
-    std::vector<Contact> _contacts;
-    std::vector<Entry> _table;
-    std::vector<std::uint32_t> _stale;
-    std::uint32_t _stamp = 0;
+    std::vector<Contact> _contacts, _merged;
+    std::size_t _live = 0;
+    std::vector<Found> _pairs, _pairsScratch;
+    std::vector<std::uint32_t> _digitCounts;
+    std::vector<Event> _begins;
     std::vector<Event> _events;
     bool _delivering = false;
 
