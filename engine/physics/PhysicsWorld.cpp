@@ -544,8 +544,8 @@ Vec3 PhysicsWorld::Separation(PhysicsBody& body, const shapes::WorldShape& hull)
 void PhysicsWorld::FindPairs() {
     _contactCount.assign(_gathered, 0u);
     _pairs.clear();
-    // Out of line, so the grid's tight loop keeps its registers.
-    _grid.ForEachPair([this](std::uint32_t p, std::uint32_t q) { Meet(p, q); });
+    _grid.Pairs(_candidates);
+    for (const SpatialGrid::Pair& pair : _candidates) Meet(pair.p, pair.q);
     SortPairs();
     // The pairs found and the contacts held, both in key order, meet in one merge: what goes
     // on, what began and what ended, with ends and beginnings each in pair order already.
@@ -579,7 +579,7 @@ void PhysicsWorld::FindPairs() {
     _events.insert(_events.end(), _begins.begin(), _begins.end());
 }
 
-[[gnu::noinline]] void PhysicsWorld::Meet(std::uint32_t p, std::uint32_t q) {
+void PhysicsWorld::Meet(std::uint32_t p, std::uint32_t q) {
     const Hot& s = _sortedHot[p];
     const Hot& t = _sortedHot[q];
     std::uint8_t either = s.flags | t.flags;
@@ -587,7 +587,6 @@ void PhysicsWorld::FindPairs() {
     if (!(either & kTrigger) || !(either & kBody) || (either & kSkip)) return;
     if (s.owner && s.owner == t.owner) return;
     if (s.minY > t.maxY || t.minY > s.maxY) return;
-    auto order = _grid.Order();
     if (s.flags & t.flags & kRound) {
         float reach = s.radius + t.radius;
         if (s.half == Vec3(0.0f) && t.half == Vec3(0.0f)) {
@@ -597,10 +596,10 @@ void PhysicsWorld::FindPairs() {
                                            t.centre + t.half) > reach * reach) {
             return;
         }
-    } else {
-        shapes::WorldShape first, second;
-        if (!shapes::Overlap(ShapeOf(order[p], first), ShapeOf(order[q], second))) return;
+    } else if (!ShapesMeet(p, q)) {
+        return;
     }
+    auto order = _grid.Order();
     ++_contactCount[order[p]];
     ++_contactCount[order[q]];
     if (s.id < t.id) {
@@ -610,10 +609,17 @@ void PhysicsWorld::FindPairs() {
     }
 }
 
-// By the packed pair of ids, least significant digit first: a few thousand pairs in three
-// passes, without a comparison.
+// Out of line: the shapes it places would crowd the registers of the common round case.
+[[gnu::noinline]] bool PhysicsWorld::ShapesMeet(std::uint32_t p, std::uint32_t q) const {
+    auto order = _grid.Order();
+    shapes::WorldShape first, second;
+    return shapes::Overlap(ShapeOf(order[p], first), ShapeOf(order[q], second));
+}
+
+// By the packed pair of ids, least significant digit first: a few thousand pairs in two passes
+// (ids below 8,192), without a comparison.
 void PhysicsWorld::SortPairs() {
-    constexpr unsigned kDigit = 11;
+    constexpr unsigned kDigit = 13;
     constexpr std::uint32_t kBuckets = 1u << kDigit;
     std::size_t n = _pairs.size();
     if (n < 2) return;

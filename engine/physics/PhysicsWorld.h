@@ -130,6 +130,7 @@ class PhysicsWorld final : public System {
     Vec3 Separation(PhysicsBody& body, const shapes::WorldShape& hull);
     void FindPairs();
     void Meet(std::uint32_t p, std::uint32_t q);
+    bool ShapesMeet(std::uint32_t p, std::uint32_t q) const;
     void SortPairs();
     void Deliver();
     void Tell(Collider& self, Collider& other, bool begin);
@@ -169,6 +170,7 @@ class PhysicsWorld final : public System {
 
     std::vector<Contact> _contacts, _merged;
     std::size_t _live = 0;
+    std::vector<SpatialGrid::Pair> _candidates;
     std::vector<Found> _pairs, _pairsScratch;
     std::vector<std::uint32_t> _digitCounts;
     std::vector<Event> _begins;

@@ -10,6 +10,12 @@ namespace {
 // Beyond this many cells the cells grow instead: a level spread far apart stays cheap.
 constexpr std::int64_t kMaxCells = 1 << 18;
 constexpr std::size_t kLanes = 4;
+
+// Grown to what is kept from earlier steps first, so a step allocates only when it finds more
+// pairs than any before it.
+void Grow(std::vector<SpatialGrid::Pair>& out, std::size_t size) {
+    out.resize(std::max({size + 1024, out.size() * 2, out.capacity()}));
+}
 }  // namespace
 
 SpatialGrid::SpatialGrid(float cellSize)
@@ -159,6 +165,61 @@ void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uin
             _belowBegin[p] = _belowEnd[p] = 0;
         }
     }
+}
+
+void SpatialGrid::Pairs(std::vector<Pair>& out) const {
+    std::size_t k = 0;
+    const float *minX = _minX.data(), *maxX = _maxX.data();
+    const float *minZ = _minZ.data(), *maxZ = _maxZ.data();
+    const std::uint32_t *rowEnd = _rowEnd.data(), *belowBegin = _belowBegin.data(),
+                        *belowEnd = _belowEnd.data();
+    for (std::uint32_t p = 0; p < _narrow; ++p) {
+        // Both runs, each rounded up to whole groups and at least one.
+        std::uint32_t runs[2][2] = {{p + 1, rowEnd[p]}, {belowBegin[p], belowEnd[p]}};
+        std::size_t most = (runs[0][1] - p + kLanes) + (runs[1][1] - runs[1][0] + 2 * kLanes);
+        if (k + most > out.size()) Grow(out, k + most);
+        Pair* w = out.data();
+        const Lanes x0 = Splat(minX[p]), x1 = Splat(maxX[p]);
+        const Lanes z0 = Splat(minZ[p]), z1 = Splat(maxZ[p]);
+        // A narrow item's candidates are a short run of its own row and one of the next: every
+        // lane of a group is written and the count moves by its hit bit, so no branch waits on
+        // the outcome of an overlap test.
+        for (auto [q, end] : runs) {
+            do {
+                Mask hit = (x0 <= Load(&maxX[q])) & (Load(&minX[q]) <= x1) &
+                           (z0 <= Load(&maxZ[q])) & (Load(&minZ[q]) <= z1);
+                unsigned bits = LaneBits(hit, end > q ? end - q : 0u);
+                w[k] = {p, q};
+                k += bits & 1u;
+                w[k] = {p, q + 1};
+                k += (bits >> 1) & 1u;
+                w[k] = {p, q + 2};
+                k += (bits >> 2) & 1u;
+                w[k] = {p, q + 3};
+                k += bits >> 3;
+                q += kLanes;
+            } while (q < end);
+        }
+    }
+    auto add = [&](std::uint32_t p, std::uint32_t q) {
+        if (k == out.size()) Grow(out, k + 1);
+        out[k++] = {p, q};
+    };
+    std::uint32_t total = static_cast<std::uint32_t>(_order.size());
+    for (std::uint32_t p = _narrow; p < total; ++p) {
+        GridBox box = BoxAt(p);
+        // Wide against wide: a sweep along x.
+        for (std::uint32_t q = p + 1; q < total && _minX[q] <= box.maxX; ++q)
+            if (Overlaps(box, q)) add(p, q);
+        int x0, x1, z0, z1;
+        CellsAround(box, x0, x1, z0, z1);
+        for (int z = z0; z <= z1; ++z) {
+            std::size_t row = static_cast<std::size_t>(z) * _columns;
+            for (std::uint32_t q = _cellStart[row + x0]; q < _cellStart[row + x1 + 1]; ++q)
+                if (Overlaps(box, q)) add(p, q);
+        }
+    }
+    out.resize(k);
 }
 
 }  // namespace engine

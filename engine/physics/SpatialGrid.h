@@ -30,16 +30,18 @@ class SpatialGrid {
     std::size_t Count() const { return _order.size(); }
     float CellSize() const { return _cell; }
     // Every item once: narrow ones cell by cell, then wide ones by their left edge. Data laid
-    // out in this order is read almost in sequence by ForEachPair.
+    // out in this order is read almost in sequence by a pair search.
     std::span<const std::uint32_t> Order() const { return _order; }
     GridBox BoxAt(std::uint32_t position) const {
         return {_minX[position], _minZ[position], _maxX[position], _maxZ[position]};
     }
 
-    // Calls visit(p, q) once for every two items whose boxes overlap, in a fixed order; p and q
-    // are positions in Order().
-    template <class F>
-    void ForEachPair(F&& visit) const;
+    // Two items whose boxes overlap, as positions in Order().
+    struct Pair {
+        std::uint32_t p, q;
+    };
+    // Every two items whose boxes overlap, once, in a fixed order; replaces what `out` held.
+    void Pairs(std::vector<Pair>& out) const;
     // Calls visit(p) once for the position p in Order() of every item whose box overlaps `box`
     // and whose tag shares a bit with `tags`, in a fixed order; a visitor returning true stops
     // the query.
@@ -67,9 +69,6 @@ class SpatialGrid {
 #endif
         return lanes < 4 ? bits & ((1u << lanes) - 1u) : bits;
     }
-    template <class F>
-    void Scan(std::uint32_t p, std::uint32_t q, std::uint32_t end, F& visit) const;
-
     bool Overlaps(const GridBox& a, std::uint32_t q) const {
         return (int{a.minX <= _maxX[q]} & int{_minX[q] <= a.maxX} & int{a.minZ <= _maxZ[q]} &
                 int{_minZ[q] <= a.maxZ}) != 0;
@@ -102,43 +101,6 @@ class SpatialGrid {
     };
     std::vector<Place> _placeOf;
 };
-
-template <class F>
-void SpatialGrid::Scan(std::uint32_t p, std::uint32_t q, std::uint32_t end, F& visit) const {
-    const Lanes x0 = Splat(_minX[p]), x1 = Splat(_maxX[p]);
-    const Lanes z0 = Splat(_minZ[p]), z1 = Splat(_maxZ[p]);
-    for (; q < end; q += 4) {
-        Mask hit = (x0 <= Load(&_maxX[q])) & (Load(&_minX[q]) <= x1) & (z0 <= Load(&_maxZ[q])) &
-                   (Load(&_minZ[q]) <= z1);
-        unsigned bits = LaneBits(hit, end - q);
-        while (bits) {
-            visit(p, q + static_cast<std::uint32_t>(__builtin_ctz(bits)));
-            bits &= bits - 1;
-        }
-    }
-}
-
-template <class F>
-void SpatialGrid::ForEachPair(F&& visit) const {
-    for (std::uint32_t p = 0; p < _narrow; ++p) {
-        Scan(p, p + 1, _rowEnd[p], visit);
-        Scan(p, _belowBegin[p], _belowEnd[p], visit);
-    }
-    std::uint32_t total = static_cast<std::uint32_t>(_order.size());
-    for (std::uint32_t p = _narrow; p < total; ++p) {
-        GridBox box = BoxAt(p);
-        // Wide against wide: a sweep along x.
-        for (std::uint32_t q = p + 1; q < total && _minX[q] <= box.maxX; ++q)
-            if (Overlaps(box, q)) visit(p, q);
-        int x0, x1, z0, z1;
-        CellsAround(box, x0, x1, z0, z1);
-        for (int z = z0; z <= z1; ++z) {
-            std::size_t row = static_cast<std::size_t>(z) * _columns;
-            for (std::uint32_t q = _cellStart[row + x0]; q < _cellStart[row + x1 + 1]; ++q)
-                if (Overlaps(box, q)) visit(p, q);
-        }
-    }
-}
 
 template <class F>
 void SpatialGrid::Query(const GridBox& box, std::uint32_t tags, F&& visit) const {

@@ -49,10 +49,12 @@ TEST_P(GridTest, FindsExactlyTheOverlappingPairsAndQueryHits) {
         ASSERT_EQ(order.size(), boxes.size());
 
         Pairs found, expected;
-        grid.ForEachPair([&](std::uint32_t p, std::uint32_t q) {
+        std::vector<engine::SpatialGrid::Pair> pairs;
+        grid.Pairs(pairs);
+        for (auto [p, q] : pairs) {
             auto key = std::minmax(order[p], order[q]);
             EXPECT_TRUE(found.insert(key).second) << "pair visited twice";
-        });
+        }
         for (std::uint32_t i = 0; i < boxes.size(); ++i)
             for (std::uint32_t j = i + 1; j < boxes.size(); ++j)
                 if (Overlap(boxes[i], boxes[j])) expected.insert({i, j});
