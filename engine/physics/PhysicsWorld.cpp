@@ -633,6 +633,8 @@ void PhysicsWorld::SortPairs() {
         for (unsigned d = 0; d < digits; ++d)
             ++_digitCounts[d * kBuckets + ((k >> (d * kDigit)) & (kBuckets - 1))];
     }
+    // As roomy as the list itself, so a new largest count does not allocate twice.
+    _pairsScratch.reserve(_pairs.capacity());
     _pairsScratch.resize(n);
     for (unsigned d = 0; d < digits; ++d) {
         std::uint32_t* count = &_digitCounts[d * kBuckets];

@@ -14,7 +14,8 @@ constexpr std::size_t kLanes = 4;
 // Grown to what is kept from earlier steps first, so a step allocates only when it finds more
 // pairs than any before it.
 void Grow(std::vector<SpatialGrid::Pair>& out, std::size_t size) {
-    out.resize(std::max({size + 1024, out.size() * 2, out.capacity()}));
+    std::size_t room = out.capacity();
+    out.resize(size <= room ? room : std::max(size, room * 2));
 }
 }  // namespace
 
