@@ -113,8 +113,13 @@ void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uin
     }
     _narrow = static_cast<std::uint32_t>(n) - wide;
     // Each cell's end; filling from the last item back leaves each cell's start behind and
-    // keeps item order inside the cell.
-    for (std::size_t c = 1; c < cellCount; ++c) _cellStart[c] += _cellStart[c - 1];
+    // keeps item order inside the cell. The sum runs in a register: through memory each step
+    // would wait for the store before it.
+    std::uint32_t sum = 0;
+    for (std::size_t c = 0; c < cellCount; ++c) {
+        sum += _cellStart[c];
+        _cellStart[c] = sum;
+    }
     _cellStart[cellCount] = _narrow;
     std::uint32_t nextWide = static_cast<std::uint32_t>(n);
     for (std::size_t i = n; i-- > 0;) {

@@ -67,7 +67,9 @@ class SpatialGrid {
 #else
         unsigned bits = static_cast<unsigned>((m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8));
 #endif
-        return lanes < 4 ? bits & ((1u << lanes) - 1u) : bits;
+        // A table rather than a shift, so a short last group costs no branch.
+        static constexpr unsigned char kKeep[5] = {0, 1, 3, 7, 15};
+        return bits & kKeep[lanes < 4 ? lanes : 4];
     }
     bool Overlaps(const GridBox& a, std::uint32_t q) const {
         return (int{a.minX <= _maxX[q]} & int{_minX[q] <= a.maxX} & int{a.minZ <= _maxZ[q]} &
