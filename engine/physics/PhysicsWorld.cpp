@@ -140,7 +140,7 @@ void PhysicsWorld::Unregister(Collider& c, bool tellOthers) {
             Contact* contact = FindContact(PairKey(c._id, other->_id));
             if (!contact) return false;
             if (contact->told && tellOthers)
-                _events.push_back({contact->key, contact->a, contact->b, 0, 0, false});
+                _events.push_back({contact->key, contact->a, contact->b, 0, 0, 0, false});
             if (j < _contactCount.size()) --_contactCount[j];
             contact->ended = true;
             --_live;
@@ -557,7 +557,7 @@ void PhysicsWorld::FindPairs() {
     while (i < _contacts.size() || j < _pairs.size()) {
         if (j == _pairs.size() || (i < _contacts.size() && _contacts[i].key < _pairs[j].key)) {
             const Contact& old = _contacts[i++];
-            if (!old.ended && old.told) _events.push_back({old.key, old.a, old.b, 0, 0, false});
+            if (!old.ended && old.told) _events.push_back({old.key, old.a, old.b, 0, 0, 0, false});
             continue;
         }
         const Found& found = _pairs[j++];
@@ -570,9 +570,9 @@ void PhysicsWorld::FindPairs() {
         }
         Collider* a = _colliders[order[found.a]];
         Collider* b = _colliders[order[found.b]];
+        _begins.push_back({found.key, a, b, _sortedHot[found.a].serial, _sortedHot[found.b].serial,
+                           static_cast<std::uint32_t>(_merged.size()), true});
         _merged.push_back({found.key, a, b, false, false});
-        _begins.push_back(
-            {found.key, a, b, _sortedHot[found.a].serial, _sortedHot[found.b].serial, true});
     }
     _contacts.swap(_merged);
     _live = _contacts.size();
@@ -676,9 +676,10 @@ void PhysicsWorld::Deliver() {
             // A side deactivated by an earlier callback drops its pending beginnings.
             if (e.a->_slot < 0 || e.b->_slot < 0) continue;
             if (e.a->_serial != e.serialA || e.b->_serial != e.serialB) continue;
-            Contact* contact = FindContact(e.key);
-            if (!contact) continue;
-            contact->told = true;
+            // The list keeps its order until the next step, so the place still holds the pair.
+            Contact& contact = _contacts[e.contact];
+            if (contact.ended) continue;
+            contact.told = true;
         }
         Tell(*e.a, *e.b, e.begin);
         Tell(*e.b, *e.a, e.begin);

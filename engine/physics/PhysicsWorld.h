@@ -113,6 +113,7 @@ class PhysicsWorld final : public System {
         Collider* a;
         Collider* b;
         std::uint32_t serialA, serialB;
+        std::uint32_t contact;  // a beginning's place in the contact list
         bool begin;
     };
 

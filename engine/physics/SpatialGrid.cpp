@@ -22,17 +22,21 @@ void Grow(std::vector<SpatialGrid::Pair>& out, std::size_t size) {
 SpatialGrid::SpatialGrid(float cellSize)
     : _baseCell(cellSize > 0.0f ? cellSize : 1.0f), _cell(_baseCell) {}
 
-// Truncation is the floor here: anything below the origin is clamped before it.
+namespace {
+// Truncation is the floor here: anything below the origin (or NaN) is clamped before it.
+// Selects rather than branches: an item's cell is found for every item of every step.
+int Clamped(float f, float last) {
+    f = f >= 0.0f ? f : 0.0f;
+    return static_cast<int>(f < last ? f : last);
+}
+}  // namespace
+
 int SpatialGrid::Column(float x) const {
-    float f = (x - _originX) * _inverseCell;
-    if (!(f >= 0.0f)) return 0;
-    return f >= static_cast<float>(_columns - 1) ? _columns - 1 : static_cast<int>(f);
+    return Clamped((x - _originX) * _inverseCell, static_cast<float>(_columns - 1));
 }
 
 int SpatialGrid::Row(float z) const {
-    float f = (z - _originZ) * _inverseCell;
-    if (!(f >= 0.0f)) return 0;
-    return f >= static_cast<float>(_rows - 1) ? _rows - 1 : static_cast<int>(f);
+    return Clamped((z - _originZ) * _inverseCell, static_cast<float>(_rows - 1));
 }
 
 // Narrow items overlapping `box` have their centres within half a cell of it.
@@ -99,17 +103,30 @@ void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uin
     _cellTags.assign(cellCount, 0u);
     _order.resize(n);
     std::uint32_t wide = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const GridBox& b = boxes[i];
-        if (_placeOf[i].cell == UINT32_MAX) {
-            ++wide;
-            continue;
+    {
+        // Locals, so the stores below need not be read back through this object.
+        const float originX = _originX, originZ = _originZ, inverse = _inverseCell;
+        const float lastColumn = static_cast<float>(_columns - 1);
+        const float lastRow = static_cast<float>(_rows - 1);
+        const std::uint32_t columnCount = static_cast<std::uint32_t>(_columns);
+        std::uint32_t* count = _cellStart.data();
+        std::uint32_t* cellTags = _cellTags.data();
+        Place* place = _placeOf.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const GridBox& b = boxes[i];
+            if (place[i].cell == UINT32_MAX) {
+                ++wide;
+                continue;
+            }
+            auto x = static_cast<std::uint32_t>(
+                Clamped(((b.minX + b.maxX) * 0.5f - originX) * inverse, lastColumn));
+            auto z = static_cast<std::uint32_t>(
+                Clamped(((b.minZ + b.maxZ) * 0.5f - originZ) * inverse, lastRow));
+            std::uint32_t cell = z * columnCount + x;
+            place[i] = {cell, x, z};
+            cellTags[cell] |= tagged ? tags[i] : ~0u;
+            ++count[cell];
         }
-        int x = Column((b.minX + b.maxX) * 0.5f), z = Row((b.minZ + b.maxZ) * 0.5f);
-        std::uint32_t cell = static_cast<std::uint32_t>(z * _columns + x);
-        _placeOf[i] = {cell, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(z)};
-        _cellTags[cell] |= tagged ? tags[i] : ~0u;
-        ++_cellStart[cell];
     }
     _narrow = static_cast<std::uint32_t>(n) - wide;
     // Each cell's end; filling from the last item back leaves each cell's start behind and
