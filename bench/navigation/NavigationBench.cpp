@@ -63,6 +63,7 @@ void OursStep(benchmark::State& state, int n, int t) {
     Quality quality(s);
     double total = 0.0;
     int steps = 0;
+    std::vector<double> times;
     long long builds = nav.FieldBuilds();
     for (auto _ : state) {
         chase();
@@ -71,10 +72,11 @@ void OursStep(benchmark::State& state, int n, int t) {
         double elapsed = ThreadSeconds() - start;
         state.SetIterationTime(elapsed);
         total += elapsed;
+        times.push_back(elapsed);
         seconds += kStep;
         if (++steps == kMeasuredSteps - Quality::kStuckWindow) quality.Earlier(positions());
     }
-    ReportTiming(state, total, steps, n);
+    ReportTiming(state, total, steps, n, times);
     quality.Report(state, seconds, positions());
     state.counters["field_builds_per_step"] =
         static_cast<double>(nav.FieldBuilds() - builds) / steps;

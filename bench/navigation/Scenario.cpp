@@ -136,10 +136,15 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void ReportTiming(benchmark::State& state, double seconds, int steps, int agents) {
+void ReportTiming(benchmark::State& state, double seconds, int steps, int agents,
+                  std::vector<double> stepSeconds) {
     double perStep = seconds / steps;
     state.counters["ms_per_step"] = perStep * 1e3;
     state.counters["us_per_agent"] = perStep * 1e6 / agents;
+    if (stepSeconds.empty()) return;
+    auto middle = stepSeconds.begin() + stepSeconds.size() / 2;
+    std::nth_element(stepSeconds.begin(), middle, stepSeconds.end());
+    state.counters["median_ms_per_step"] = *middle * 1e3;
 }
 
 }  // namespace bench

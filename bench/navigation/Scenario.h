@@ -56,7 +56,9 @@ class Quality {
 // one thread.
 double ThreadSeconds();
 
-// Sets the timing counters: milliseconds per step and microseconds per agent and step.
-void ReportTiming(benchmark::State& state, double seconds, int steps, int agents);
+// Sets the timing counters: milliseconds per step and microseconds per agent and step, and the
+// median step, which other work on the machine moves less than the mean.
+void ReportTiming(benchmark::State& state, double seconds, int steps, int agents,
+                  std::vector<double> stepSeconds = {});
 
 }  // namespace bench
