@@ -16,8 +16,11 @@ namespace {
 
 // Below this speed an agent keeps its facing.
 constexpr float kTurnMinSpeed = 0.05f;
-// Spatial hash cells are never smaller than this, and their count stays near the agents'.
+// Spatial hash rows are never lower than this, and their count stays near the agents'.
 constexpr float kMinHashCell = 1.0f;
+// Bins per cell along x: an agent looks only at the bins within its reach, not at whole cells,
+// so fewer of the lanes it tests are out of reach.
+constexpr int kBinsPerCell = 4;
 // An arrived agent pushed this much further from its goal walks back.
 constexpr float kArrivalSlack = 0.3f;
 // Following an agent to the same goal, close the gap to it within this time.
@@ -100,10 +103,20 @@ inline f4 Sums(f4 a, f4 b, f4 c, f4 d) {
 inline float Min(f4 v) {
     return std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
 }
+inline f4 Max(f4 a, f4 b) {
+    return a > b ? a : b;
+}
+inline f4 Min(f4 a, f4 b) {
+    return a < b ? a : b;
+}
 inline bool Any(i4 m) {
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps((f4)m) != 0;
+#else
     std::uint64_t half[2];
     std::memcpy(half, &m, sizeof half);
     return (half[0] | half[1]) != 0;
+#endif
 }
 // 1 / sqrt(x) to about 2e-3 (a millimetre at touching distance), by the integer estimate and
 // one Newton step.
@@ -235,23 +248,28 @@ void NavCrowd::SortIntoCells(float reach) {
         minX = std::min(minX, m[i].px), maxX = std::max(maxX, m[i].px);
         minZ = std::min(minZ, m[i].pz), maxZ = std::max(maxZ, m[i].pz);
     }
-    // Cells at least as wide as the furthest reach between two agents, so the 3 x 3 cells around
-    // an agent hold all it can touch.
-    float cell = std::max(kMinHashCell, 2.0f * maxRadius + reach);
+    // Rows at least as high as the furthest reach between two agents, so an agent's own row and
+    // the next hold all after it in sorted order it can touch.
+    const float pairReach = 2.0f * maxRadius + reach;
+    float cell = std::max(kMinHashCell, pairReach);
     const float maxCells = std::max(4096.0f, 4.0f * static_cast<float>(n));
     while (((maxX - minX) / cell + 1.0f) * ((maxZ - minZ) / cell + 1.0f) > maxCells) cell *= 2.0f;
-    const float inv = 1.0f / cell;
-    const int w = static_cast<int>((maxX - minX) * inv) + 1;
+    const float binInverse = kBinsPerCell / cell, inv = 1.0f / cell;
+    const int w = static_cast<int>((maxX - minX) * binInverse) + 1;
     const int h = static_cast<int>((maxZ - minZ) * inv) + 1;
     hashWidth = w, hashHeight = h;
+    hashMinX = minX, hashMinZ = minZ, hashBinInverse = binInverse, hashRowHeight = 1.0f / inv;
+    hashReach = pairReach;
 
     cellOf.resize(n);
+    rowOf.resize(n);
     cellStart.assign(static_cast<std::size_t>(w) * h + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        int cx = std::min(static_cast<int>((m[i].px - minX) * inv), w - 1);
+        int bx = std::min(static_cast<int>((m[i].px - minX) * binInverse), w - 1);
         int cz = std::min(static_cast<int>((m[i].pz - minZ) * inv), h - 1);
-        int c = cz * w + cx;
+        int c = cz * w + bx;
         cellOf[i] = c;
+        rowOf[i] = cz;
         ++cellStart[c + 1];
     }
     for (std::size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
@@ -264,7 +282,7 @@ void NavCrowd::SortIntoCells(float reach) {
     sx.resize(padded), sz.resize(padded), sr.resize(padded), sShare.resize(padded);
     svx.resize(padded), svz.resize(padded), sScale.resize(padded), sQueueing.resize(padded);
     sDistance.resize(padded), sGoal.resize(padded), sArrived.resize(padded);
-    sDirX.resize(padded), sDirZ.resize(padded), sCell.resize(padded);
+    sDirX.resize(padded), sDirZ.resize(padded), sRow.resize(padded);
     for (std::size_t k = 0; k < n; ++k) {
         const int i = order[k];
         const Member& a = m[i];
@@ -278,13 +296,13 @@ void NavCrowd::SortIntoCells(float reach) {
         sArrived[k] = seeks ? a.arrivedAt : -1;
         sDistance[k] = a.goalDistance;
         sDirX[k] = a.dirX, sDirZ[k] = a.dirZ;
-        sCell[k] = cellOf[i];
+        sRow[k] = rowOf[i];
         sQueueing[k] = seeks && a.arrivedAt < 0 && a.mobile != 0.0f;
     }
     for (std::size_t k = n; k < padded; ++k) {
         sx[k] = sz[k] = kFar, sr[k] = sScale[k] = 0.0f, sShare[k] = 1.0f;
         svx[k] = svz[k] = sDirX[k] = sDirZ[k] = 0.0f, sDistance[k] = kNoLimit;
-        sGoal[k] = sArrived[k] = -1, sCell[k] = sQueueing[k] = 0;
+        sGoal[k] = sArrived[k] = -1, sRow[k] = sQueueing[k] = 0;
     }
 }
 
@@ -293,102 +311,129 @@ void NavCrowd::Neighbours(float reach) {
     const std::size_t padded = n + 4;
     const int w = hashWidth, h = hashHeight;
     // Each pair is met once, by the one first in sorted order, which adds the other's share
-    // here: what an agent gathers is complete when its own turn ends.
+    // here: what an agent gathers is complete when its own turn ends. The pushes are summed
+    // unscaled and scaled by the agent's own reach at its turn.
     aSepX.assign(padded, 0.0f), aSepZ.assign(padded, 0.0f);
     aCorX.assign(padded, 0.0f), aCorZ.assign(padded, 0.0f);
     aLimit.assign(padded, kNoLimit), aTouches.assign(padded, 0), aSame.assign(padded, 0);
+    // Through local pointers: a store through a vector's data could otherwise change the
+    // vectors themselves, and each lane loop would fetch every array's address again.
+    const float* __restrict const X = sx.data();
+    const float* __restrict const Z = sz.data();
+    const float* __restrict const R = sr.data();
+    const float* __restrict const Share = sShare.data();
+    const float* __restrict const Distance = sDistance.data();
+    const int* __restrict const Goal = sGoal.data();
+    float* __restrict const SepX = aSepX.data();
+    float* __restrict const SepZ = aSepZ.data();
+    float* __restrict const CorX = aCorX.data();
+    float* __restrict const CorZ = aCorZ.data();
+    int* __restrict const Touches = aTouches.data();
     const i4 lanes{0, 1, 2, 3};
-    const f4 zero = Splat(0.0f), one = Splat(1.0f);
+    const f4 zero = Splat(0.0f);
     const f4 vReach = Splat(reach), vTouchReach = Splat(reach * 0.5f);
     const f4 vAhead = Splat(-kAheadCosine), vQueue = Splat(1.0f / kQueueTime);
+    const f4 vNoLimit = Splat(kNoLimit);
+    // The furthest reach between two agents, and a little more, so rounding never loses a pair
+    // at the edge.
+    const float window = hashReach * 1.001f + 1e-4f;
+    const float binInverse = hashBinInverse, left = hashMinX;
+    const float rowHeight = hashRowHeight, top = hashMinZ;
     for (std::size_t k = 0; k < n; ++k) {
         const int i = order[k];
-        const int c = sCell[k];
-        const int cx = c % w, cz = c / w;
-        const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, w - 1);
+        const int cz = sRow[k];
+        const float bx = (sx[k] - left) * binInverse;
         const int goal = sGoal[k];
         const f4 xi = Splat(sx[k]), zi = Splat(sz[k]), ri = Splat(sr[k]);
-        const f4 scale = Splat(sScale[k]), share = Splat(sShare[k]);
-        const f4 dxi = Splat(sDirX[k]), dzi = Splat(sDirZ[k]);
-        const f4 vxi = Splat(svx[k]), vzi = Splat(svz[k]);
+        const f4 share = Splat(sShare[k]);
         const f4 mine = Splat(sDistance[k]);
         const i4 myGoal = Splat(goal);
         const i4 arrivedHere = Splat(sArrived[k] == goal && goal >= 0 ? -1 : 0);
         const bool queueing = sQueueing[k] && goal >= 0;
-        f4 sepx = zero, sepz = zero, corx = zero, corz = zero, limit = Splat(kNoLimit);
-        i4 touches = Splat(0), coincident = Splat(0);
-        // The agents after this one in its own row of cells, then the whole row below.
-        const int rowEnd = cellStart[cz * w + x1 + 1];
-        int ranges[2][2] = {{static_cast<int>(k) + 1, rowEnd}, {0, 0}};
-        if (cz + 1 < h)
-            ranges[1][0] = cellStart[(cz + 1) * w + x0],
-            ranges[1][1] = cellStart[(cz + 1) * w + x1 + 1];
+        f4 sepx = zero, sepz = zero, corx = zero, corz = zero, limit = vNoLimit;
+        i4 touches = Splat(0);
+        int together = 0;  // agents at the very same place
+        // The agents after this one in its own row up to the reach along x, then those in the
+        // row below as far along x as the reach allows across the gap to that row.
+        int ranges[2][2] = {};
+        ranges[0][0] = static_cast<int>(k) + 1;
+        ranges[0][1] =
+            cellStart[cz * w + std::min(static_cast<int>(bx + window * binInverse), w - 1) + 1];
+        const float gap = std::max(top + (cz + 1) * rowHeight - sz[k], 0.0f);
+        if (cz + 1 < h && gap < window) {
+            const float bw = std::sqrt(window * window - gap * gap) * binInverse;
+            const int row = (cz + 1) * w;
+            ranges[1][0] = cellStart[row + std::max(static_cast<int>(bx - bw), 0)];
+            ranges[1][1] = cellStart[row + std::min(static_cast<int>(bx + bw), w - 1) + 1];
+        }
         for (const auto& range : ranges) {
             const int begin = range[0], end = range[1];
             const i4 last = Splat(end);
             i4 index = Splat(begin) + lanes;
             for (int j = begin; j < end; j += 4, index += 4) {
                 const i4 valid = index < last;
-                f4 dx = xi - Load(&sx[j]), dz = zi - Load(&sz[j]);
+                f4 dx = xi - Load(&X[j]), dz = zi - Load(&Z[j]);
                 f4 d2 = dx * dx + dz * dz;
-                f4 touch = ri + Load(&sr[j]);
+                f4 touch = ri + Load(&R[j]);
                 f4 far = touch + vReach;
                 i4 near = valid & (d2 < far * far);
                 if (!Any(near)) continue;
                 i4 same = near & (d2 < Splat(1e-10f));
-                coincident -= same;
-                Store(&aSame[j], Load(&aSame[j]) - same);
-                f4 inv = Keep(near & ~same, InverseSqrt(Select(same, one, d2)));
+                if (Any(same)) {
+                    for (int lane = 0; lane < 4; ++lane) together += same[lane] != 0;
+                    Store(&aSame[j], Load(&aSame[j]) - same);
+                }
+                // Lanes out of reach (and at the very same place) get a zero direction, so
+                // what they add below is zero without masks of its own.
+                f4 inv = Keep(near & ~same, InverseSqrt(d2));
                 f4 d = d2 * inv;
                 f4 nx = dx * inv, nz = dz * inv;
                 // Push from a neighbour: 1 at the same place, 0 at the edge of reach (of two
                 // agents of the pushed one's size).
-                f4 room = Keep(near, far - d);
-                f4 weight = room * scale, theirWeight = room * Load(&sScale[j]);
-                sepx += nx * weight, sepz += nz * weight;
-                Store(&aSepX[j], Load(&aSepX[j]) - nx * theirWeight);
-                Store(&aSepZ[j], Load(&aSepZ[j]) - nz * theirWeight);
-                f4 overlap = Keep(near & (d < touch), touch - d);
-                f4 push = overlap * Load(&sShare[j]), theirPush = overlap * share;
+                f4 room = far - d;
+                f4 px = nx * room, pz = nz * room;
+                sepx += px, sepz += pz;
+                Store(&SepX[j], Load(&SepX[j]) - px);
+                Store(&SepZ[j], Load(&SepZ[j]) - pz);
+                f4 overlap = Max(touch - d, zero);
+                f4 push = overlap * Load(&Share[j]), theirPush = overlap * share;
                 corx += nx * push, corz += nz * push;
-                Store(&aCorX[j], Load(&aCorX[j]) - nx * theirPush);
-                Store(&aCorZ[j], Load(&aCorZ[j]) - nz * theirPush);
+                Store(&CorX[j], Load(&CorX[j]) - nx * theirPush);
+                Store(&CorZ[j], Load(&CorZ[j]) - nz * theirPush);
 
                 if (goal < 0) continue;
-                i4 goalMatch = near & (Load(&sGoal[j]) == myGoal);
+                i4 goalMatch = near & (Load(&Goal[j]) == myGoal);
                 if (!Any(goalMatch)) continue;
-                f4 theirs = Load(&sDistance[j]);
+                f4 theirs = Load(&Distance[j]);
                 i4 nearer = goalMatch & (theirs < mine), farther = goalMatch & (mine < theirs);
                 i4 touching = d < touch + vTouchReach;
                 touches |=
                     nearer & touching & ((Load(&sArrived[j]) == myGoal) | (mine < touch + touch));
-                Store(&aTouches[j],
-                      Load(&aTouches[j]) |
-                          (farther & touching & (arrivedHere | (theirs < touch + touch))));
+                Store(&Touches[j], Load(&Touches[j]) | (farther & touching &
+                                                        (arrivedHere | (theirs < touch + touch))));
                 // Nearer to the same goal and ahead: no faster than closing the gap in the queue
                 // time plus the speed it moves away at.
-                f4 gap = d - touch;
-                f4 closing = Select(gap > zero, gap, zero) * vQueue;
+                f4 closing = Max(d - touch, zero) * vQueue;
                 if (queueing) {
+                    const f4 dxi = Splat(sDirX[k]), dzi = Splat(sDirZ[k]);
                     i4 ahead = nearer & (nx * dxi + nz * dzi < vAhead);
                     f4 away = Load(&svx[j]) * dxi + Load(&svz[j]) * dzi;
-                    f4 allowed = closing + Select(away > zero, away, zero);
-                    limit = Select(ahead & (allowed < limit), allowed, limit);
+                    limit = Min(limit, Select(ahead, closing + Max(away, zero), vNoLimit));
                 }
                 i4 behind = farther & (Load(&sQueueing[j]) != 0);
                 if (!Any(behind)) continue;
                 f4 dxj = Load(&sDirX[j]), dzj = Load(&sDirZ[j]);
                 i4 ahead = behind & (zero - (nx * dxj + nz * dzj) < vAhead);
-                f4 away = vxi * dxj + vzi * dzj;
-                f4 allowed = closing + Select(away > zero, away, zero);
-                f4 theirLimit = Load(&aLimit[j]);
-                Store(&aLimit[j], Select(ahead & (allowed < theirLimit), allowed, theirLimit));
+                f4 away = Splat(svx[k]) * dxj + Splat(svz[k]) * dzj;
+                f4 allowed = Select(ahead, closing + Max(away, zero), vNoLimit);
+                Store(&aLimit[j], Min(Load(&aLimit[j]), allowed));
             }
         }
         const f4 sums = Sums(sepx, sepz, corx, corz);
-        float sepX1 = sums[0] + aSepX[k], sepZ1 = sums[1] + aSepZ[k];
-        float corX1 = sums[2] + aCorX[k], corZ1 = sums[3] + aCorZ[k];
-        int together = coincident[0] + coincident[1] + coincident[2] + coincident[3] + aSame[k];
+        const float scale = sScale[k];
+        float sepX1 = (sums[0] + SepX[k]) * scale, sepZ1 = (sums[1] + SepZ[k]) * scale;
+        float corX1 = sums[2] + CorX[k], corZ1 = sums[3] + CorZ[k];
+        together += aSame[k];
         if (together > 0) {
             // Same place: part along a direction fixed by the agent's own index.
             float a = static_cast<float>(i) * 2.39996323f;
@@ -401,7 +446,7 @@ void NavCrowd::Neighbours(float reach) {
                    corX1,
                    corZ1,
                    std::min(Min(limit), aLimit[k]),
-                   Any(touches) || aTouches[k] ? 1 : 0};
+                   Any(touches) || Touches[k] ? 1 : 0};
     }
 }
 

@@ -39,6 +39,7 @@ struct NavCrowd {
         float px = 0.0f, py = 0.0f, pz = 0.0f;
         float seenX = NAN, seenY = NAN, seenZ = NAN;
         Quat seenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool root = true;  // the transform has no parent, as of this step's gather
         float vx = 0.0f, vz = 0.0f;
         float headX = 0.0f, headZ = 1.0f;  // facing on the ground, unit length
         // Settings, gathered every step.
@@ -59,13 +60,16 @@ struct NavCrowd {
     // Apart from the records: the neighbour loop writes them out of order.
     std::vector<Push> push;
 
-    // Spatial hash of the step: agents counting-sorted into square cells, with copies of what
-    // the neighbour loop reads, in sorted order (padded by four far-away entries).
-    int hashWidth = 0, hashHeight = 0;
-    std::vector<int> cellOf, cellStart, order, fill;
+    // Spatial hash of the step: agents counting-sorted into rows of narrow bins along x, with
+    // copies of what the neighbour loop reads, in sorted order (padded by four far-away
+    // entries).
+    int hashWidth = 0, hashHeight = 0;  // in bins, in rows
+    float hashMinX = 0.0f, hashMinZ = 0.0f, hashBinInverse = 1.0f, hashRowHeight = 1.0f;
+    float hashReach = 0.0f;
+    std::vector<int> cellOf, rowOf, cellStart, order, fill;
     std::vector<float> sx, sz, sr, sShare, svx, svz, sDistance, sDirX, sDirZ;
     std::vector<float> sScale;  // a neighbour's push at distance 0 over its reach
-    std::vector<int> sGoal, sArrived, sCell, sQueueing;
+    std::vector<int> sGoal, sArrived, sRow, sQueueing;
     // What the neighbour loop adds to agents later in sorted order.
     std::vector<float> aSepX, aSepZ, aCorX, aCorZ, aLimit;
     std::vector<int> aTouches, aSame;

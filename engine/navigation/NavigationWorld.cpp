@@ -20,6 +20,19 @@ namespace {
 // Open ground around obstacles of scenes that have no ground collider.
 constexpr float kOpenGroundMargin = 50.0f;
 
+// The agents' components and transforms lie scattered over the heap: the passes over them fetch
+// the lines they read this many agents ahead.
+constexpr std::size_t kFetchAhead = 12;
+void FetchAhead(const NavCrowd::Member& m) {
+    const char* agent = reinterpret_cast<const char*>(m.agent);
+    const char* transform = reinterpret_cast<const char*>(m.transform);
+    __builtin_prefetch(agent);
+    __builtin_prefetch(agent + 64);
+    __builtin_prefetch(agent + 128);
+    __builtin_prefetch(transform);
+    __builtin_prefetch(transform + 64);
+}
+
 // Identifies a goal off the grid by its half-metre square.
 int QuantizedId(float x, float z) {
     int qx = static_cast<int>(std::floor(x * 2.0f)) & 0xFFFF;
@@ -129,9 +142,11 @@ void NavigationWorld::Gather(float dt) {
     const int keyWidth = hasGrid ? (grid.Width() + keyCells - 1) / keyCells : 0;
     int budget = _settings.maxFieldBuildsPerStep;
     for (std::size_t i = 0, n = c.Size(); i < n; ++i) {
+        if (i + kFetchAhead < n) FetchAhead(m[i + kFetchAhead]);
         NavAgent& a = *m[i].agent;
         Transform& t = *m[i].transform;
-        const bool root = t.Parent() == nullptr;
+        const bool root = t.Object().Parent() == nullptr;
+        m[i].root = root;
         Vec3 p = root ? t.LocalPosition() : t.Position();
         if (p.x != m[i].seenX || p.y != m[i].seenY || p.z != m[i].seenZ) {
             // Moved from outside: navigation takes the new place, on walkable ground.
@@ -212,6 +227,7 @@ void NavigationWorld::Scatter() {
     NavCrowd& c = *_crowd;
     NavCrowd::Member* const m = c.members.data();
     for (std::size_t i = 0, n = c.Size(); i < n; ++i) {
+        if (i + kFetchAhead < n) FetchAhead(m[i + kFetchAhead]);
         NavAgent& a = *m[i].agent;
         Transform& t = *m[i].transform;
         Vec3 p(m[i].px, m[i].py, m[i].pz);
@@ -220,14 +236,14 @@ void NavigationWorld::Scatter() {
         float qy = std::sqrt(std::max(0.0f, (1.0f - hz) * 0.5f));
         Quat q(std::sqrt(std::max(0.0f, (1.0f + hz) * 0.5f)), 0.0f, m[i].headX < 0.0f ? -qy : qy,
                0.0f);
-        if (t.Parent()) {
+        if (m[i].root) {
+            t.SetLocalPosition(p);
+            t.SetLocalRotation(q);
+        } else {
             t.SetPosition(p);
             t.SetRotation(q);
             p = t.Position();
             q = t.Rotation();
-        } else {
-            t.SetLocalPosition(p);
-            t.SetLocalRotation(q);
         }
         m[i].seenX = p.x, m[i].seenY = p.y, m[i].seenZ = p.z;
         m[i].seenRotation = q;
