@@ -69,6 +69,15 @@ constexpr float kShadowAlpha = 0.6f;
 constexpr float kShadowLift = 0.03f;  // above the feet, so the ground does not hide it
 constexpr float kParticleSoftness = 0.6f;
 
+// Every blob shadow looks the same; only where it lies and its size differ.
+QuadInstance ShadowLook() {
+    QuadInstance q;
+    q.SetMode(QuadMode::Disc);
+    q.SetColor({0.0f, 0.0f, 0.0f, kShadowAlpha});
+    q.SetUv({0.7f, 0.0f, 0.7f, 0.0f});
+    return q;
+}
+
 }  // namespace
 
 Kind SceneCache::Classify(const Component& c) {
@@ -435,7 +444,7 @@ class FrameBuild {
             MeshInstance& m = _list.AddMesh(id, static_cast<int>(s), seeThrough);
             m = drawn;
             if (mat) {
-                m.SetLooks(ToVec4(mat->color), ToVec4(mat->secondColor));
+                Looks(*mat, m);
                 m.SetBlends(mat->GetFloat("_TexLerp", 0.0f), shape0, shape1);
             } else {
                 m.SetBlends(0.0f, shape0, shape1);
@@ -444,19 +453,29 @@ class FrameBuild {
         if (r.castShadow && !r.Object().IsStatic()) Shadow(id, pose);
     }
 
+    // A crowd wears a few looks: the last one met is kept in half floats.
+    void Looks(const Material& mat, MeshInstance& m) {
+        if (!_looksMet || mat.color != _lastLooks[0] || mat.secondColor != _lastLooks[1]) {
+            _looksMet = true;
+            _lastLooks[0] = mat.color;
+            _lastLooks[1] = mat.secondColor;
+            _lastHalves.SetLooks(ToVec4(mat.color), ToVec4(mat.secondColor));
+        }
+        std::copy(std::begin(_lastHalves.look), std::end(_lastHalves.look), m.look);
+        std::copy(std::begin(_lastHalves.look2), std::end(_lastHalves.look2), m.look2);
+    }
+
     void Shadow(int id, const Pose& pose) {
         const Vec3 min = _cache.meshMin[id] * pose.scale, max = _cache.meshMax[id] * pose.scale;
         const float radius = 0.8f * std::max(std::abs(max.x - min.x), std::abs(max.z - min.z));
         if (radius <= 0.0f) return;
         const Vec3 centre{pose.position.x, pose.position.y + std::min(min.y, max.y) + kShadowLift,
                           pose.position.z};
-        QuadInstance& q = _list.shadows.emplace_back();
+        static const QuadInstance look = ShadowLook();
+        QuadInstance& q = _list.shadows.emplace_back(look);
         q.origin = centre - Vec3(radius, 0.0f, radius);
         q.axisX = {2.0f * radius, 0.0f, 0.0f};
         q.axisY = {0.0f, 0.0f, 2.0f * radius};
-        q.SetMode(QuadMode::Disc);
-        q.SetColor({0.0f, 0.0f, 0.0f, kShadowAlpha});
-        q.SetUv({0.7f, 0.0f, 0.7f, 0.0f});
     }
 
     void Sprite(const engine::Sprite& s, const Pose& pose) {
@@ -487,6 +506,13 @@ class FrameBuild {
         const float reach = e.speed * t + 0.5f * std::abs(e.gravity) * t * t + size;
         if (!_list.InView(pose.position, reach)) return;
         const Vec3 right = _list.cameraRight * size, up = _list.cameraUp * size;
+        // A burst's particles share their look.
+        QuadInstance look;
+        look.axisX = right;
+        look.axisY = up;
+        look.SetMode(QuadMode::Disc);
+        look.SetColor(ToVec4(c));
+        look.SetUv({kParticleSoftness, 0.0f, kParticleSoftness, 0.0f});
         for (int i = 0; i < e.burstCount; ++i) {
             const auto n = static_cast<unsigned>(i);
             const float z = 2.0f * Hash01(seed, n, 0) - 1.0f;
@@ -496,13 +522,8 @@ class FrameBuild {
             const float speed = e.speed * (0.6f + 0.4f * Hash01(seed, n, 2));
             Vec3 p = pose.position + dir * speed * t;
             p.y -= 0.5f * e.gravity * t * t;
-            QuadInstance& q = _list.worldQuads.emplace_back();
+            QuadInstance& q = _list.worldQuads.emplace_back(look);
             q.origin = p - 0.5f * (right + up);
-            q.axisX = right;
-            q.axisY = up;
-            q.SetMode(QuadMode::Disc);
-            q.SetColor(ToVec4(c));
-            q.SetUv({kParticleSoftness, 0.0f, kParticleSoftness, 0.0f});
         }
     }
 
@@ -594,6 +615,9 @@ class FrameBuild {
     SceneCache& _cache;
     const GlyphAtlas& _glyphs;
     bool _lightFound = false;
+    bool _looksMet = false;
+    Color _lastLooks[2];
+    MeshInstance _lastHalves;
     std::vector<GlyphQuad> _layout;
     std::vector<const Canvas*> _screenCanvases;
 };
