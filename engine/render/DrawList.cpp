@@ -1,5 +1,6 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -33,9 +34,8 @@ std::uint16_t Half(float value) {
 
 // 0..1 as a fraction of `whole`, rounded; out of range (or not a number) the nearer end.
 unsigned Fraction(float value, float whole) {
-    if (!(value > 0.0f)) return 0;
-    if (value >= 1.0f) return static_cast<unsigned>(whole);
-    return static_cast<unsigned>(value * whole + 0.5f);
+    const float kept = std::min(value > 0.0f ? value : 0.0f, 1.0f);
+    return static_cast<unsigned>(kept * whole + 0.5f);
 }
 
 std::uint16_t Fraction16(float value) {
@@ -45,14 +45,21 @@ std::uint16_t Fraction16(float value) {
 }  // namespace
 
 void MeshInstance::SetModel(const Mat4& model) {
-    for (int r = 0; r < 3; ++r) rows[r] = {model[0][r], model[1][r], model[2][r], model[3][r]};
+    const Mat4 t = glm::transpose(model);
+    rows[0] = t[0];
+    rows[1] = t[1];
+    rows[2] = t[2];
 }
 
 void MeshInstance::SetLooks(Vec4 first, Vec4 second) {
-    for (int i = 0; i < 4; ++i) {
-        look[i] = Half(first[i]);
-        look2[i] = Half(second[i]);
-    }
+    look[0] = Half(first.x);
+    look[1] = Half(first.y);
+    look[2] = Half(first.z);
+    look[3] = Half(first.w);
+    look2[0] = Half(second.x);
+    look2[1] = Half(second.y);
+    look2[2] = Half(second.z);
+    look2[3] = Half(second.w);
 }
 
 void MeshInstance::SetBlends(float towardSecond, float shape0, float shape1) {
@@ -62,13 +69,17 @@ void MeshInstance::SetBlends(float towardSecond, float shape0, float shape1) {
 }
 
 void QuadInstance::SetColor(Vec4 c) {
-    for (int i = 0; i < 4; ++i) {
-        color[i] = static_cast<std::uint8_t>(Fraction(c[i], 255.0f));
-    }
+    color[0] = static_cast<std::uint8_t>(Fraction(c.x, 255.0f));
+    color[1] = static_cast<std::uint8_t>(Fraction(c.y, 255.0f));
+    color[2] = static_cast<std::uint8_t>(Fraction(c.z, 255.0f));
+    color[3] = static_cast<std::uint8_t>(Fraction(c.w, 255.0f));
 }
 
 void QuadInstance::SetUv(Vec4 v) {
-    for (int i = 0; i < 4; ++i) uv[i] = Fraction16(v[i]);
+    uv[0] = Fraction16(v.x);
+    uv[1] = Fraction16(v.y);
+    uv[2] = Fraction16(v.z);
+    uv[3] = Fraction16(v.w);
 }
 
 void QuadInstance::SetFill(int method, float amount) {

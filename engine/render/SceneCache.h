@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace engine {
-class Component;
 class MeshRenderer;
 class TypeInfo;
 }  // namespace engine
@@ -37,8 +37,13 @@ enum class Kind : std::uint8_t {
 };
 
 struct SceneCache {
-    // Every component of one type is of the same kind: the first one met decides.
-    Kind KindOf(const Component& c);
+    // Every component of one type is of the same kind: the first one met decides. Every
+    // component of every canvas element asks each frame: a slot picked by the type's address
+    // answers nearly all of them at once.
+    Kind KindOf(const Component& c) {
+        const Seen& seen = _seen[Slot(c.Type())];
+        return seen.type && seen.type == c.Type() ? seen.kind : Learn(c);
+    }
     // -1 (reported once per name) when no mesh has the renderer's name.
     int MeshId(const MeshRenderer& r);
 
@@ -52,9 +57,11 @@ struct SceneCache {
         }
     };
     static Kind Classify(const Component& c);
+    static std::size_t Slot(const TypeInfo* type) {
+        return (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull >> 32) % 64;
+    }
+    Kind Learn(const Component& c);
 
-    // Every component of every canvas element asks for its kind each frame: a slot picked by
-    // the type's address answers nearly all of them without a search.
     struct Seen {
         const TypeInfo* type = nullptr;
         Kind kind = Kind::Other;

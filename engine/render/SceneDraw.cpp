@@ -36,9 +36,9 @@ struct Pose {
     // The model matrix's first three rows.
     void Rows(Vec4 (&rows)[3]) const {
         const glm::mat3 r = glm::mat3_cast(rotation);
-        for (int i = 0; i < 3; ++i) {
-            rows[i] = {r[0][i] * scale.x, r[1][i] * scale.y, r[2][i] * scale.z, position[i]};
-        }
+        rows[0] = {r[0].x * scale.x, r[1].x * scale.y, r[2].x * scale.z, position.x};
+        rows[1] = {r[0].y * scale.x, r[1].y * scale.y, r[2].y * scale.z, position.y};
+        rows[2] = {r[0].z * scale.x, r[1].z * scale.y, r[2].z * scale.z, position.z};
     }
 };
 
@@ -93,12 +93,9 @@ Kind SceneCache::Classify(const Component& c) {
     return Kind::Other;
 }
 
-Kind SceneCache::KindOf(const Component& c) {
+Kind SceneCache::Learn(const Component& c) {
     const TypeInfo* type = c.Type();
     if (!type) return Classify(c);
-    const auto bits = reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull;
-    Seen& seen = _seen[(bits >> 32) % _seen.size()];
-    if (seen.type == type) return seen.kind;
     Kind k = Kind::Other;
     const auto known = std::find_if(_kinds.begin(), _kinds.end(),
                                     [type](const auto& entry) { return entry.first == type; });
@@ -108,7 +105,7 @@ Kind SceneCache::KindOf(const Component& c) {
         k = Classify(c);
         _kinds.emplace_back(type, k);
     }
-    seen = {type, k};
+    _seen[Slot(type)] = {type, k};
     return k;
 }
 
@@ -192,15 +189,22 @@ struct CanvasTarget {
     Vec3 origin{0.0f}, ex{1.0f, 0.0f, 0.0f}, ey{0.0f, 1.0f, 0.0f};
 };
 
+Pose LocalPose(const Transform& t) {
+    return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+}
+
 // The world pose of an object, from its root down.
 Pose WorldPose(const SceneObject& o) {
+    // Most drawn parts are a root or a child of one (a model, a health bar, an effect).
+    const SceneObject* parent = o.Parent();
+    if (!parent) return LocalPose(o.GetTransform());
+    if (!parent->Parent()) return LocalPose(parent->GetTransform()).Then(o.GetTransform());
     const Transform* chain[64];
     int depth = 0;
     for (const SceneObject* p = &o; p && depth < 64; p = p->Parent()) {
         chain[depth++] = &p->GetTransform();
     }
-    const Transform& root = *chain[--depth];
-    Pose pose{root.LocalPosition(), root.LocalRotation(), root.LocalScale()};
+    Pose pose = LocalPose(*chain[--depth]);
     while (depth > 0) pose = pose.Then(*chain[--depth]);
     return pose;
 }
@@ -388,7 +392,8 @@ class FrameBuild {
     void CanvasTree(const Canvas& canvas, const CanvasTarget& target) {
         Placement root;
         root.rect = {Vec2(0.0f), canvas.Size()};
-        Elements(canvas.Object(), root, target);
+        // The canvas's own object draws only what it holds besides the canvas (mostly nothing).
+        if (canvas.Object().Components().size() > 1) Elements(canvas.Object(), root, target);
         for (const auto& child : canvas.Object().Children()) Element(*child, root, target);
     }
 
