@@ -123,7 +123,14 @@ bool DrawList::InView(Vec3 centre, float radius) const {
     return true;
 }
 
-MeshInstance& DrawList::AddMesh(int mesh, int slot, bool seeThrough) {
+MeshInstance& DrawList::AddMesh(int mesh, int slot, bool seeThrough, const MeshInstance& record) {
+    // A crowd adds to the batch it added to last.
+    if (_lastBatch >= 0) {
+        MeshBatch& last = batches[_lastBatch];
+        if (last.mesh == mesh && last.slot == slot && last.seeThrough == seeThrough) {
+            return last.instances.emplace_back(record);
+        }
+    }
     if (mesh >= static_cast<int>(_batchOf.size())) _batchOf.resize(mesh + 1);
     std::vector<int>& slots = _batchOf[mesh];
     // Solid and see-through batches of a slot sit side by side.
@@ -133,7 +140,8 @@ MeshInstance& DrawList::AddMesh(int mesh, int slot, bool seeThrough) {
         slots[key] = static_cast<int>(batches.size());
         batches.push_back({mesh, slot, seeThrough, {}});
     }
-    return batches[slots[key]].instances.emplace_back();
+    _lastBatch = slots[key];
+    return batches[_lastBatch].instances.emplace_back(record);
 }
 
 Vec3 DrawList::Project(Vec3 world) const {

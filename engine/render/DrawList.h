@@ -98,7 +98,8 @@ struct DrawList {
     // A perspective camera looking along its rotation's forward (+z); `screen` must be set.
     void SetCamera(Vec3 position, Quat rotation, float verticalFovDegrees, float nearPlane,
                    float farPlane);
-    MeshInstance& AddMesh(int mesh, int slot, bool seeThrough = false);
+    MeshInstance& AddMesh(int mesh, int slot, bool seeThrough = false,
+                          const MeshInstance& record = {});
     // Where a world point lands on the screen, in pixels from the top-left (z > 1 behind).
     Vec3 Project(Vec3 world) const;
     // Some of the sphere may be in the camera's view (what is surely outside is not drawn).
@@ -107,6 +108,7 @@ struct DrawList {
 
   private:
     std::vector<std::vector<int>> _batchOf;
+    int _lastBatch = -1;
     Vec4 _planes[6];  // of the view, facing in  // mesh id, slot -> index into batches
 };
 

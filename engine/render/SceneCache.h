@@ -44,6 +44,8 @@ struct SceneCache {
         const Seen& seen = _seen[Slot(c.Type())];
         return seen.type && seen.type == c.Type() ? seen.kind : Learn(c);
     }
+    // Takes in meshes added or changed since the last frame.
+    void BeginFrame();
     // -1 (reported once per name) when no mesh has the renderer's name.
     int MeshId(const MeshRenderer& r);
 

@@ -109,7 +109,7 @@ Kind SceneCache::Learn(const Component& c) {
     return k;
 }
 
-int SceneCache::MeshId(const MeshRenderer& r) {
+void SceneCache::BeginFrame() {
     if (_meshRevision != MeshLibrary::Revision()) {
         _meshIds.clear();
         _lastId = -2;
@@ -120,6 +120,9 @@ int SceneCache::MeshId(const MeshRenderer& r) {
             MeshLibrary::Get(id)->Bounds(meshMin[id], meshMax[id]);
         }
     }
+}
+
+int SceneCache::MeshId(const MeshRenderer& r) {
     // Crowds share a few meshes: the name just met is the likeliest one.
     if (_lastId >= -1 && r.mesh == _lastMesh) return _lastId;
     auto it = _meshIds.find(r.mesh);
@@ -446,8 +449,7 @@ class FrameBuild {
             const Material* mat =
                 r.materials.empty() ? nullptr : &r.materials[std::min(s, r.materials.size() - 1)];
             const bool seeThrough = mat && (mat->color.a < 1.0f || mat->secondColor.a < 1.0f);
-            MeshInstance& m = _list.AddMesh(id, static_cast<int>(s), seeThrough);
-            m = drawn;
+            MeshInstance& m = _list.AddMesh(id, static_cast<int>(s), seeThrough, drawn);
             if (mat) {
                 Looks(*mat, m);
                 m.SetBlends(mat->GetFloat("_TexLerp", 0.0f), shape0, shape1);
@@ -631,6 +633,7 @@ class FrameBuild {
 
 void Renderer::Build(World& world, int width, int height) {
     if (!_scene) _scene = std::make_unique<SceneCache>();
+    _scene->BeginFrame();
     _list.Clear();
     _list.screen = {static_cast<float>(width), static_cast<float>(height)};
     // Without a camera the world is not drawn; the screen's canvases still are.
