@@ -115,6 +115,7 @@ void PhysicsWorld::Register(Collider& c) {
     ++c._serial;
     c._slot = static_cast<int>(_colliders.size());
     _colliders.push_back(&c);
+    _objects.push_back(&c.Object());
     c._body = FindBody(c);
     if (c._body) c._body->_hullDirty = true;
     if (c.Object().IsStatic() && !c._body) _staticsChanged = true;
@@ -229,42 +230,41 @@ void PhysicsWorld::Gather() {
             _boxes[out] = _boxes[i];
         }
         c->_slot = static_cast<int>(out);
+        _objects[out] = _objects[i];
         _colliders[out++] = c;
     }
     _firstHole = SIZE_MAX;
     _colliders.resize(out);
+    _objects.resize(out);
     _shapes.resize(out);
     _hot.resize(out);
     _boxes.resize(out);
     _layers.resize(out);
 
     for (std::size_t i = 0; i < out; ++i) {
-        // The colliders and their objects are scattered over the heap: fetch them ahead, each
-        // over the three cache lines this reads of it.
-        if (i + 32 < out) {
-            const char* ahead = reinterpret_cast<const char*>(_colliders[i + 32]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
-        }
-        if (i + 16 < out) {
-            const char* ahead = reinterpret_cast<const char*>(&_colliders[i + 16]->Object());
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
-            __builtin_prefetch(ahead + 192);
+        // The colliders and their objects are scattered over the heap: fetch ahead the lines
+        // this reads of them, from a collider's shape to its slot and from an object's flags
+        // (just before its transform) to its parent (just after).
+        if (i + 24 < out) {
+            const Collider* c = _colliders[i + 24];
+            __builtin_prefetch(&c->shape);
+            __builtin_prefetch(&c->_slot);
+            const char* t = reinterpret_cast<const char*>(&_objects[i + 24]->GetTransform());
+            __builtin_prefetch(t - sizeof(int));
+            __builtin_prefetch(t + sizeof(Transform));
         }
         Collider* c = _colliders[i];
+        const SceneObject& object = *_objects[i];
         PhysicsBody* body = c->_body;
-        bool isStatic = !body && c->Object().IsStatic();
+        bool isStatic = !body && object.IsStatic();
         Hot& hot = _hot[i];
         hot.owner = body;
         hot.id = c->_id;
         hot.serial = c->_serial;
-        hot.layer = LayerBit(c->Object().Layer());
+        hot.layer = LayerBit(object.Layer());
         _layers[i] = hot.layer;
         // Static geometry never moves: it is placed again only when the static set changed.
         if (isStatic && !_staticsChanged && (hot.flags & kStatic)) continue;
-        const SceneObject& object = c->Object();
         const Transform& transform = object.GetTransform();
         std::uint8_t flags = 0;
         if (c->trigger) flags |= kTrigger;
@@ -391,11 +391,7 @@ void PhysicsWorld::Integrate(float dt) {
 
     for (std::size_t i = 0; i < out; ++i) {
         // Bodies are scattered over the heap and most are kinematic: fetch their flags ahead.
-        if (i + 16 < out) {
-            const char* ahead = reinterpret_cast<const char*>(_bodies[i + 16]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-        }
+        if (i + 24 < out) __builtin_prefetch(&_bodies[i + 24]->kinematic);
         PhysicsBody* b = _bodies[i];
         if (b->kinematic) continue;
         SceneObject& object = b->Object();

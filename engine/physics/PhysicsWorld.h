@@ -152,6 +152,8 @@ class PhysicsWorld final : public System {
 
     // Colliders by slot; a slot empties on deactivation and compacts at the next step.
     std::vector<Collider*> _colliders;
+    // Their objects, so a step reads an object without a visit to its collider's first line.
+    std::vector<SceneObject*> _objects;
     std::size_t _gathered = 0;
     std::size_t _firstHole = SIZE_MAX;
     // Placed shapes of the colliders that are not round (round ones need only their hot data).
