@@ -129,29 +129,25 @@ void PhysicsWorld::Unregister(Collider& c, bool tellOthers) {
     c._slot = -1;
     if (c._body) c._body->_hullDirty = true;
     std::size_t queuedFrom = _events.size();
-    std::uint32_t left = slot < _contactCount.size() ? _contactCount[slot] : 0;
-    if (left > 0) {
+    // One placed since the latest step has no contacts yet.
+    if (_live > 0 && slot < _gathered) {
         // Its contacts are with colliders that overlapped it at the latest step: the grid of
         // that step finds them without a look at every contact.
         auto order = _grid.Order();
         _grid.Query(_boxes[slot], kAllLayers, [&](std::uint32_t q) {
-            std::uint32_t j = order[q];
-            Collider* other = _colliders[j];
-            if (!other) return false;
+            Collider* other = _colliders[order[q]];
+            if (!other) return;
             Contact* contact = FindContact(PairKey(c._id, other->_id));
-            if (!contact) return false;
+            if (!contact) return;
             if (contact->told && tellOthers)
                 _events.push_back({contact->key, contact->a, contact->b, 0, 0, 0, false});
-            if (j < _contactCount.size()) --_contactCount[j];
             contact->ended = true;
             --_live;
-            return --left == 0;
         });
     }
     bool queued = _events.size() > queuedFrom;
     std::sort(_events.begin() + static_cast<std::ptrdiff_t>(queuedFrom), _events.end(),
               [](const Event& x, const Event& y) { return x.key < y.key; });
-    if (slot < _contactCount.size()) _contactCount[slot] = 0;
     // Its ends still reach the body's object through the link; Deliver forgets it afterwards.
     if (!queued) {
         c._body = nullptr;
@@ -538,7 +534,6 @@ Vec3 PhysicsWorld::Separation(PhysicsBody& body, const shapes::WorldShape& hull)
 }
 
 void PhysicsWorld::FindPairs() {
-    _contactCount.assign(_gathered, 0u);
     _pairs.clear();
     _grid.Pairs(_candidates);
     for (const SpatialGrid::Pair& pair : _candidates) Meet(pair.p, pair.q);
@@ -595,9 +590,6 @@ void PhysicsWorld::Meet(std::uint32_t p, std::uint32_t q) {
     } else if (!ShapesMeet(p, q)) {
         return;
     }
-    auto order = _grid.Order();
-    ++_contactCount[order[p]];
-    ++_contactCount[order[q]];
     if (s.id < t.id) {
         _pairs.push_back({PairKey(s.id, t.id), p, q});
     } else {

@@ -163,8 +163,6 @@ class PhysicsWorld final : public System {
     std::vector<LayerMask> _layers;
     // _hot in the grid's order, for the pair search.
     std::vector<Hot> _sortedHot;
-    // Contacts of each slot, counted afresh every step so that the colliders stay untouched.
-    std::vector<std::uint32_t> _contactCount;
     bool _staticsChanged = false;
 
     std::vector<PhysicsBody*> _bodies;
