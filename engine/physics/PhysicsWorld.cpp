@@ -645,19 +645,31 @@ void PhysicsWorld::Deliver() {
     _delivering = true;
     // Indexed: callbacks that deactivate colliders append their ends to this list.
     for (std::size_t k = 0; k < _events.size(); ++k) {
-        // Each event reaches two colliders and their objects scattered over the heap: fetch
-        // the colliders some events ahead, their objects once the colliders are near.
+        // Each event reaches two colliders, their objects and the objects' components, all
+        // scattered over the heap: each is fetched some events ahead, once what leads to it
+        // has arrived.
         if (k + 8 < _events.size()) {
-            __builtin_prefetch(_events[k + 8].a);
-            __builtin_prefetch(_events[k + 8].b);
-        }
-        if (k + 4 < _events.size()) {
-            for (const Collider* c : {_events[k + 4].a, _events[k + 4].b}) {
-                const char* object = reinterpret_cast<const char*>(&c->Object());
-                __builtin_prefetch(object + 64);
-                __builtin_prefetch(object + 128);
-                __builtin_prefetch(object + 192);
+            for (const Collider* c : {_events[k + 8].a, _events[k + 8].b}) {
+                __builtin_prefetch(c);
+                __builtin_prefetch(&c->_body);
+                __builtin_prefetch(&c->_slot);
             }
+        }
+        if (k + 5 < _events.size()) {
+            for (const Collider* c : {_events[k + 5].a, _events[k + 5].b}) {
+                __builtin_prefetch(&c->Object().GetTransform());
+                __builtin_prefetch(&c->Object().Components());
+                __builtin_prefetch(c->_body);
+            }
+        }
+        if (k + 3 < _events.size()) {
+            for (const Collider* c : {_events[k + 3].a, _events[k + 3].b})
+                __builtin_prefetch(c->Object().Components().data());
+        }
+        if (k + 1 < _events.size()) {
+            for (const Collider* c : {_events[k + 1].a, _events[k + 1].b})
+                for (const auto& component : c->Object().Components())
+                    __builtin_prefetch(component.get());
         }
         Event e = _events[k];
         if (e.begin) {
