@@ -48,86 +48,88 @@ void SpatialGrid::CellsAround(const GridBox& box, int& x0, int& x1, int& z0, int
     z1 = Row(box.maxZ + half);
 }
 
-void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uint32_t> tags) {
+SpatialGrid::Bounds SpatialGrid::Count(std::span<const GridBox> boxes,
+                                       std::span<const std::uint32_t> tags) {
     std::size_t n = boxes.size();
-    _cell = _baseCell;
-
-    // The grid spans the centres of the narrow items; clamping to the edge cells keeps
-    // neighbours neighbours for anything beyond.
-    const float width = _cell;
-    auto narrow = [width](const GridBox& b) {
-        return b.maxX - b.minX <= width && b.maxZ - b.minZ <= width;
-    };
-    const bool tagged = !tags.empty();
-    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
-    bool any = false;
-    // Wide items are marked here already, so the narrow test runs once per item.
-    _placeOf.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const GridBox& b = boxes[i];
-        if (!narrow(b)) {
-            _placeOf[i].cell = UINT32_MAX;
-            continue;
-        }
-        _placeOf[i].cell = 0;
-        float x = (b.minX + b.maxX) * 0.5f, z = (b.minZ + b.maxZ) * 0.5f;
-        if (!any) {
-            minX = maxX = x;
-            minZ = maxZ = z;
-            any = true;
-        }
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minZ = std::min(minZ, z);
-        maxZ = std::max(maxZ, z);
-    }
-    if (!std::isfinite(maxX - minX) || !std::isfinite(maxZ - minZ)) minX = maxX = minZ = maxZ = 0;
-    auto cells = [&](float extent) {
-        return static_cast<std::int64_t>(std::floor(extent / _cell)) + 1;
-    };
-    std::int64_t columns = cells(maxX - minX), rows = cells(maxZ - minZ);
-    // Growing the cells keeps narrow items narrow, so the same items stay in the grid.
-    while (columns * rows > kMaxCells) {
-        _cell *= 2.0f;
-        columns = cells(maxX - minX);
-        rows = cells(maxZ - minZ);
-    }
-    _inverseCell = 1.0f / _cell;
-    _originX = minX;
-    _originZ = minZ;
-    _columns = static_cast<int>(columns);
-    _rows = static_cast<int>(rows);
-
     std::size_t cellCount = static_cast<std::size_t>(_columns) * _rows;
     _cellStart.assign(cellCount + 1, 0u);
     _cellTags.assign(cellCount, 0u);
-    _order.resize(n);
-    std::uint32_t wide = 0;
-    {
-        // Locals, so the stores below need not be read back through this object.
-        const float originX = _originX, originZ = _originZ, inverse = _inverseCell;
-        const float lastColumn = static_cast<float>(_columns - 1);
-        const float lastRow = static_cast<float>(_rows - 1);
-        const std::uint32_t columnCount = static_cast<std::uint32_t>(_columns);
-        std::uint32_t* count = _cellStart.data();
-        std::uint32_t* cellTags = _cellTags.data();
-        Place* place = _placeOf.data();
-        for (std::size_t i = 0; i < n; ++i) {
-            const GridBox& b = boxes[i];
-            if (place[i].cell == UINT32_MAX) {
-                ++wide;
-                continue;
-            }
-            auto x = static_cast<std::uint32_t>(
-                Clamped(((b.minX + b.maxX) * 0.5f - originX) * inverse, lastColumn));
-            auto z = static_cast<std::uint32_t>(
-                Clamped(((b.minZ + b.maxZ) * 0.5f - originZ) * inverse, lastRow));
-            std::uint32_t cell = z * columnCount + x;
-            place[i] = {cell, x, z};
-            cellTags[cell] |= tagged ? tags[i] : ~0u;
-            ++count[cell];
+    _placeOf.resize(n);
+    // Locals, so the stores below need not be read back through this object.
+    const float width = _baseCell;
+    const bool tagged = !tags.empty();
+    const float originX = _originX, originZ = _originZ, inverse = _inverseCell;
+    const float lastColumn = static_cast<float>(_columns - 1);
+    const float lastRow = static_cast<float>(_rows - 1);
+    const std::uint32_t columnCount = static_cast<std::uint32_t>(_columns);
+    std::uint32_t* count = _cellStart.data();
+    std::uint32_t* cellTags = _cellTags.data();
+    Place* place = _placeOf.data();
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    Bounds bounds{kFar, kFar, -kFar, -kFar, 0};
+    for (std::size_t i = 0; i < n; ++i) {
+        const GridBox& b = boxes[i];
+        if (!(b.maxX - b.minX <= width && b.maxZ - b.minZ <= width)) {
+            place[i].cell = UINT32_MAX;
+            ++bounds.wide;
+            continue;
         }
+        float cx = (b.minX + b.maxX) * 0.5f, cz = (b.minZ + b.maxZ) * 0.5f;
+        bounds.minX = std::min(bounds.minX, cx);
+        bounds.maxX = std::max(bounds.maxX, cx);
+        bounds.minZ = std::min(bounds.minZ, cz);
+        bounds.maxZ = std::max(bounds.maxZ, cz);
+        auto x = static_cast<std::uint32_t>(Clamped((cx - originX) * inverse, lastColumn));
+        auto z = static_cast<std::uint32_t>(Clamped((cz - originZ) * inverse, lastRow));
+        std::uint32_t cell = z * columnCount + x;
+        place[i] = {cell, x, z};
+        cellTags[cell] |= tagged ? tags[i] : ~0u;
+        ++count[cell];
     }
+    return bounds;
+}
+
+void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uint32_t> tags) {
+    std::size_t n = boxes.size();
+    // Counted into the cells of the latest build first: most steps they still serve.
+    Bounds b = Count(boxes, tags);
+    float minX = b.minX, minZ = b.minZ, maxX = b.maxX, maxZ = b.maxZ;
+    if (!std::isfinite(maxX - minX) || !std::isfinite(maxZ - minZ)) minX = maxX = minZ = maxZ = 0;
+    // The grid spans the centres of the narrow items, from a whole cell below the lowest;
+    // clamping to the edge cells keeps neighbours neighbours for anything beyond.
+    float cell = _baseCell, originX = 0.0f, originZ = 0.0f;
+    std::int64_t columns = 0, rows = 0;
+    auto lay = [&] {
+        originX = std::floor(minX / cell) * cell;
+        originZ = std::floor(minZ / cell) * cell;
+        columns = static_cast<std::int64_t>(std::floor((maxX - originX) / cell)) + 1;
+        rows = static_cast<std::int64_t>(std::floor((maxZ - originZ) / cell)) + 1;
+    };
+    lay();
+    // Growing the cells keeps narrow items narrow, so the same items stay in the grid.
+    while (columns * rows > kMaxCells) {
+        cell *= 2.0f;
+        lay();
+    }
+    // The latest layout still serves while it covers every centre and is at most two cells
+    // wider each way than needed: a crowd jittering about a cell's edge costs no recount.
+    bool keep = cell == _cell && _originX <= minX && _originZ <= minZ &&
+                maxX < _originX + static_cast<float>(_columns) * cell &&
+                maxZ < _originZ + static_cast<float>(_rows) * cell && _columns <= columns + 2 &&
+                _rows <= rows + 2;
+    if (!keep) {
+        _cell = cell;
+        _inverseCell = 1.0f / cell;
+        _originX = originX;
+        _originZ = originZ;
+        _columns = static_cast<int>(columns);
+        _rows = static_cast<int>(rows);
+        Count(boxes, tags);
+    }
+    std::size_t cellCount = static_cast<std::size_t>(_columns) * _rows;
+    _order.resize(n);
+    std::uint32_t wide = b.wide;
+    const bool tagged = !tags.empty();
     _narrow = static_cast<std::uint32_t>(n) - wide;
     // Each cell's end; filling from the last item back leaves each cell's start behind and
     // keeps item order inside the cell. The sum runs in a register: through memory each step

@@ -75,6 +75,13 @@ class SpatialGrid {
         return (int{a.minX <= _maxX[q]} & int{_minX[q] <= a.maxX} & int{a.minZ <= _maxZ[q]} &
                 int{_minZ[q] <= a.maxZ}) != 0;
     }
+    struct Bounds {
+        float minX, minZ, maxX, maxZ;
+        std::uint32_t wide;
+    };
+    // Sorts the narrow items into the cells as they are laid out now, counting each cell's;
+    // returns the bounds of their centres and the count of wide items.
+    Bounds Count(std::span<const GridBox> boxes, std::span<const std::uint32_t> tags);
     int Column(float x) const;
     int Row(float z) const;
     void CellsAround(const GridBox& box, int& x0, int& x1, int& z0, int& z1) const;
