@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,7 +44,7 @@ struct Pose {
 };
 
 // The built-in pictures: a soft disc, a ring; anything else is the plain rectangle.
-void Shape(const std::string& picture, QuadInstance& q) {
+void Shape(std::string_view picture, QuadInstance& q) {
     if (picture != "circle" && picture != "ring") return;
     const float hole = picture == "ring" ? 0.8f : 0.0f;
     q.SetMode(QuadMode::Disc);
@@ -370,8 +371,10 @@ class FrameBuild {
         if (!_list.InView(pose.position, reach)) return;
         CanvasTarget target;
         target.out = &_list.worldQuads;
-        target.ex = pose.rotation * Vec3(pose.scale.x, 0.0f, 0.0f);
-        target.ey = pose.rotation * Vec3(0.0f, -pose.scale.y, 0.0f);
+        // Two columns of the rotation's matrix cost less than turning two axes with it.
+        const glm::mat3 turn = glm::mat3_cast(pose.rotation);
+        target.ex = turn[0] * pose.scale.x;
+        target.ey = turn[1] * -pose.scale.y;
         target.origin = pose.position - target.ex * (size.x * 0.5f) - target.ey * (size.y * 0.5f);
         CanvasTree(canvas, target);
     }
@@ -488,8 +491,9 @@ class FrameBuild {
     void Sprite(const engine::Sprite& s, const Pose& pose) {
         if (!s.visible || !s.IsActive()) return;
         if (!_list.InView(pose.position, 0.5f * glm::length(s.size * Vec2(pose.scale)))) return;
-        const Vec3 x = pose.rotation * Vec3(s.size.x * pose.scale.x, 0.0f, 0.0f);
-        const Vec3 y = pose.rotation * Vec3(0.0f, s.size.y * pose.scale.y, 0.0f);
+        const glm::mat3 turn = glm::mat3_cast(pose.rotation);
+        const Vec3 x = turn[0] * (s.size.x * pose.scale.x);
+        const Vec3 y = turn[1] * (s.size.y * pose.scale.y);
         QuadInstance& q = _list.worldQuads.emplace_back();
         q.origin = pose.position - 0.5f * (x + y);
         q.axisX = x;
