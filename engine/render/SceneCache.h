@@ -50,6 +50,7 @@ struct SceneCache {
     int MeshId(const MeshRenderer& r);
 
     std::vector<Vec3> meshMin, meshMax;  // bounds by mesh id, blend shapes included
+    std::vector<std::size_t> meshSlots;  // material slots by mesh id
 
   private:
     struct NameHash {

@@ -117,8 +117,11 @@ void SceneCache::BeginFrame() {
         _meshRevision = MeshLibrary::Revision();
         meshMin.assign(MeshLibrary::Count(), Vec3(0.0f));
         meshMax.assign(MeshLibrary::Count(), Vec3(0.0f));
+        meshSlots.assign(MeshLibrary::Count(), 1);
         for (int id = 0; id < MeshLibrary::Count(); ++id) {
-            MeshLibrary::Get(id)->Bounds(meshMin[id], meshMax[id]);
+            const MeshData& mesh = *MeshLibrary::Get(id);
+            mesh.Bounds(meshMin[id], meshMax[id]);
+            meshSlots[id] = mesh.SlotCount();
         }
     }
 }
@@ -438,7 +441,6 @@ class FrameBuild {
                           0.5f * glm::length(hi - lo))) {
             return;
         }
-        const MeshData& data = *MeshLibrary::Get(id);
         MeshInstance drawn;
         pose.Rows(drawn.rows);
         float shape0 = 0.0f, shape1 = 0.0f;
@@ -446,7 +448,7 @@ class FrameBuild {
             shape0 = skinned->GetBlendShapeWeight(0) / 100.0f;
             shape1 = skinned->GetBlendShapeWeight(1) / 100.0f;
         }
-        const std::size_t slots = data.SlotCount();
+        const std::size_t slots = _cache.meshSlots[id];
         for (std::size_t s = 0; s < slots; ++s) {
             // Slots past the renderer's materials repeat its last one; none at all is white.
             const Material* mat =
@@ -455,7 +457,9 @@ class FrameBuild {
             MeshInstance& m = _list.AddMesh(id, static_cast<int>(s), seeThrough, drawn);
             if (mat) {
                 Looks(*mat, m);
-                m.SetBlends(mat->GetFloat("_TexLerp", 0.0f), shape0, shape1);
+                // Most looks name no float at all: the search is left out.
+                const float lerp = mat->floats.empty() ? 0.0f : mat->GetFloat("_TexLerp", 0.0f);
+                m.SetBlends(lerp, shape0, shape1);
             } else {
                 m.SetBlends(0.0f, shape0, shape1);
             }
