@@ -306,48 +306,26 @@ class FrameBuild {
                     }
                 }
             }
-            if (!drawWorld || kind == Kind::Other || kind > Kind::Light) continue;
+            if (!drawWorld) continue;
             const auto& list = group.components;
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                const engine::Component* c = list[i];
-                if (kind == Kind::Particles) {
-                    // Most effects wait unplayed: only whether the effect plays is read, which
-                    // sits beside `loop`.
-                    if (i + 16 < list.size()) {
-                        __builtin_prefetch(&static_cast<const ParticleEffect*>(list[i + 16])->loop);
-                    }
-                } else if (kind == Kind::Mesh || kind == Kind::Skinned) {
-                    FetchAhead(list, i, sizeof(SkinnedMesh));
-                    if (i + 8 < list.size()) {
-                        const auto* r = static_cast<const MeshRenderer*>(list[i + 8]);
-                        FetchBytes(r->materials.data(), sizeof(Material));
-                    }
-                } else if (kind == Kind::Sprite) {
-                    FetchAhead(list, i, sizeof(engine::Sprite));
-                }
-                switch (kind) {
-                    case Kind::Mesh:
-                        Mesh(static_cast<const MeshRenderer&>(*c), WorldPose(c->Object()), nullptr);
-                        break;
-                    case Kind::Skinned: {
-                        auto& skinned = static_cast<const SkinnedMesh&>(*c);
-                        Mesh(skinned, WorldPose(c->Object()), &skinned);
-                        break;
-                    }
-                    case Kind::Sprite:
-                        Sprite(static_cast<const engine::Sprite&>(*c), WorldPose(c->Object()));
-                        break;
-                    case Kind::Particles: {
-                        auto& effect = static_cast<const ParticleEffect&>(*c);
-                        if (effect.IsPlaying()) Particles(effect, WorldPose(c->Object()));
-                        break;
-                    }
-                    case Kind::Light:
+            switch (kind) {
+                case Kind::Mesh:
+                case Kind::Skinned:
+                    Meshes(list, kind == Kind::Skinned);
+                    break;
+                case Kind::Sprite:
+                    Sprites(list);
+                    break;
+                case Kind::Particles:
+                    Effects(list);
+                    break;
+                case Kind::Light:
+                    for (const Component* c : list) {
                         Light(static_cast<const engine::Light&>(*c), WorldPose(c->Object()));
-                        break;
-                    default:
-                        break;
-                }
+                    }
+                    break;
+                default:
+                    break;
             }
         }
         // Screen canvases in the order the pointer meets them, the topmost last.
@@ -367,6 +345,37 @@ class FrameBuild {
     }
 
   private:
+    void Meshes(const std::vector<Component*>& list, bool skinned) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            FetchAhead(list, i, sizeof(SkinnedMesh));
+            if (i + 8 < list.size()) {
+                const auto* ahead = static_cast<const MeshRenderer*>(list[i + 8]);
+                FetchBytes(ahead->materials.data(), sizeof(Material));
+            }
+            const auto& r = static_cast<const MeshRenderer&>(*list[i]);
+            Mesh(r, WorldPose(r.Object()), skinned ? &static_cast<const SkinnedMesh&>(r) : nullptr);
+        }
+    }
+
+    void Sprites(const std::vector<Component*>& list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            FetchAhead(list, i, sizeof(engine::Sprite));
+            const auto& s = static_cast<const engine::Sprite&>(*list[i]);
+            Sprite(s, WorldPose(s.Object()));
+        }
+    }
+
+    // Most effects wait unplayed: only whether an effect plays is read (it sits beside `loop`).
+    void Effects(const std::vector<Component*>& list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i + 16 < list.size()) {
+                __builtin_prefetch(&static_cast<const ParticleEffect*>(list[i + 16])->loop);
+            }
+            const auto& effect = static_cast<const ParticleEffect&>(*list[i]);
+            if (effect.IsPlaying()) Particles(effect, WorldPose(effect.Object()));
+        }
+    }
+
     void WorldCanvas(const Canvas& canvas) {
         const Pose pose = WorldPose(canvas.Object());
         const Vec2 size = canvas.Size();
