@@ -313,9 +313,6 @@ void PhysicsWorld::Gather() {
         _boxes[i] = {min.x, min.z, max.x, max.z};
     }
     _grid.Build(_boxes, _layers);
-    auto order = _grid.Order();
-    _sortedHot.resize(out);
-    for (std::size_t p = 0; p < out; ++p) _sortedHot[p] = _hot[order[p]];
     _gathered = out;
     _staticsChanged = false;
 }
@@ -341,7 +338,7 @@ void PhysicsWorld::Candidates(Vec3 min, Vec3 max, F&& visit) const {
     GridBox box{min.x, min.z, max.x, max.z};
     auto order = _grid.Order();
     _grid.Query(box, kAllLayers, [&](std::uint32_t q) {
-        const Hot& hot = _sortedHot[q];
+        const Hot& hot = _hot[order[q]];
         if ((hot.flags & kSkip) || hot.minY > max.y || hot.maxY < min.y) return;
         std::uint32_t i = order[q];
         if (_colliders[i]) visit(i);
@@ -353,7 +350,7 @@ void PhysicsWorld::InSphere(Vec3 centre, float radius, LayerMask mask, F&& visit
     GridBox box{centre.x - radius, centre.z - radius, centre.x + radius, centre.z + radius};
     auto order = _grid.Order();
     _grid.Query(box, mask, [&](std::uint32_t q) {
-        const Hot& hot = _sortedHot[q];
+        const Hot& hot = _hot[order[q]];
         if (hot.flags & kSkip) return false;
         if (hot.minY > centre.y + radius || hot.maxY < centre.y - radius) return false;
         std::uint32_t i = order[q];
@@ -561,8 +558,9 @@ void PhysicsWorld::FindPairs() {
         }
         Collider* a = _colliders[order[found.a]];
         Collider* b = _colliders[order[found.b]];
-        _begins.push_back({found.key, a, b, _sortedHot[found.a].serial, _sortedHot[found.b].serial,
-                           static_cast<std::uint32_t>(_merged.size()), true});
+        _begins.push_back({found.key, a, b, _hot[order[found.a]].serial,
+                           _hot[order[found.b]].serial, static_cast<std::uint32_t>(_merged.size()),
+                           true});
         _merged.push_back({found.key, a, b, false, false});
     }
     _contacts.swap(_merged);
@@ -571,8 +569,9 @@ void PhysicsWorld::FindPairs() {
 }
 
 void PhysicsWorld::Meet(std::uint32_t p, std::uint32_t q) {
-    const Hot& s = _sortedHot[p];
-    const Hot& t = _sortedHot[q];
+    auto order = _grid.Order();
+    const Hot& s = _hot[order[p]];
+    const Hot& t = _hot[order[q]];
     std::uint8_t either = s.flags | t.flags;
     // A contact needs a trigger on one side and a body on one side.
     if (!(either & kTrigger) || !(either & kBody) || (either & kSkip)) return;

@@ -161,8 +161,6 @@ class PhysicsWorld final : public System {
     std::vector<Hot> _hot;
     std::vector<GridBox> _boxes;
     std::vector<LayerMask> _layers;
-    // _hot in the grid's order, for the pair search.
-    std::vector<Hot> _sortedHot;
     bool _staticsChanged = false;
 
     std::vector<PhysicsBody*> _bodies;
