@@ -533,14 +533,22 @@ Vec3 PhysicsWorld::Separation(PhysicsBody& body, const shapes::WorldShape& hull)
 void PhysicsWorld::FindPairs() {
     _pairs.clear();
     _grid.Pairs(_candidates);
-    for (const SpatialGrid::Pair& pair : _candidates) Meet(pair.p, pair.q);
+    // Both sides' hot data lie about the slots: fetched some candidates ahead.
+    auto order = _grid.Order();
+    const std::size_t candidates = _candidates.size();
+    for (std::size_t k = 0; k < candidates; ++k) {
+        if (k + 8 < candidates) {
+            __builtin_prefetch(&_hot[order[_candidates[k + 8].p]]);
+            __builtin_prefetch(&_hot[order[_candidates[k + 8].q]]);
+        }
+        Meet(_candidates[k].p, _candidates[k].q);
+    }
     SortPairs();
     // The pairs found and the contacts held, both in key order, meet in one merge: what goes
     // on, what began and what ended, with ends and beginnings each in pair order already.
     // Ends come first: leaving one volume precedes entering the next.
     _merged.clear();
     _begins.clear();
-    auto order = _grid.Order();
     std::size_t i = 0, j = 0;
     while (i < _contacts.size() || j < _pairs.size()) {
         if (j == _pairs.size() || (i < _contacts.size() && _contacts[i].key < _pairs[j].key)) {
