@@ -168,6 +168,7 @@ void PhysicsWorld::Register(PhysicsBody& b) {
 void PhysicsWorld::Unregister(PhysicsBody& b) {
     if (b._slot < 0) return;
     _bodies[b._slot] = nullptr;
+    _firstBodyHole = std::min(_firstBodyHole, static_cast<std::size_t>(b._slot));
     b._slot = -1;
     b._hull = nullptr;
     RelinkBelow(b.Object());
@@ -373,14 +374,16 @@ void PhysicsWorld::InSphere(Vec3 centre, float radius, LayerMask mask, F&& visit
 void PhysicsWorld::Integrate(float dt) {
     // Geometry placed since the last step must already stop the bodies of this one.
     if (_staticsChanged) Gather();
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+    // Bodies before the first hole keep their slots and are not touched here.
+    std::size_t out = std::min(_firstBodyHole, _bodies.size());
+    for (std::size_t i = out; i < _bodies.size(); ++i) {
         PhysicsBody* b = _bodies[i];
         if (!b) continue;
         b->_slot = static_cast<int>(out);
         _bodies[out++] = b;
     }
     _bodies.resize(out);
+    _firstBodyHole = SIZE_MAX;
 
     for (std::size_t i = 0; i < out; ++i) {
         // Bodies are scattered over the heap and most are kinematic: fetch their flags ahead.

@@ -164,6 +164,7 @@ class PhysicsWorld final : public System {
     bool _staticsChanged = false;
 
     std::vector<PhysicsBody*> _bodies;
+    std::size_t _firstBodyHole = SIZE_MAX;
     std::vector<Collider*> _scratch;
     std::vector<std::uint32_t> _found;
 
