@@ -200,8 +200,8 @@ void SpatialGrid::Pairs(std::vector<Pair>& out) const {
                         *belowEnd = _belowEnd.data();
     for (std::uint32_t p = 0; p < _narrow; ++p) {
         // Both runs, each rounded up to whole groups and at least one.
-        std::uint32_t runs[2][2] = {{p + 1, rowEnd[p]}, {belowBegin[p], belowEnd[p]}};
-        std::size_t most = (runs[0][1] - p + kLanes) + (runs[1][1] - runs[1][0] + 2 * kLanes);
+        std::uint32_t q0 = p + 1, end0 = rowEnd[p], q1 = belowBegin[p], end1 = belowEnd[p];
+        std::size_t most = (end0 - p + kLanes) + (end1 - q1 + 2 * kLanes);
         if (k + most > out.size()) Grow(out, k + most);
         Pair* w = out.data();
         const Lanes x0 = Splat(minX[p]), x1 = Splat(maxX[p]);
@@ -209,22 +209,30 @@ void SpatialGrid::Pairs(std::vector<Pair>& out) const {
         // A narrow item's candidates are a short run of its own row and one of the next: every
         // lane of a group is written and the count moves by its hit bit, so no branch waits on
         // the outcome of an overlap test.
-        for (auto [q, end] : runs) {
-            do {
-                Mask hit = (x0 <= Load(&maxX[q])) & (Load(&minX[q]) <= x1) &
-                           (z0 <= Load(&maxZ[q])) & (Load(&minZ[q]) <= z1);
-                unsigned bits = LaneBits(hit, end > q ? end - q : 0u);
-                w[k] = {p, q};
-                k += bits & 1u;
-                w[k] = {p, q + 1};
-                k += (bits >> 1) & 1u;
-                w[k] = {p, q + 2};
-                k += (bits >> 2) & 1u;
-                w[k] = {p, q + 3};
-                k += bits >> 3;
-                q += kLanes;
-            } while (q < end);
+        auto hits = [&](std::uint32_t q, std::uint32_t end) {
+            Mask hit = (x0 <= Load(&maxX[q])) & (Load(&minX[q]) <= x1) & (z0 <= Load(&maxZ[q])) &
+                       (Load(&minZ[q]) <= z1);
+            return LaneBits(hit, end > q ? end - q : 0u);
+        };
+        auto emit = [&](std::uint32_t q, unsigned bits) {
+            w[k] = {p, q};
+            k += bits & 1u;
+            w[k] = {p, q + 1};
+            k += (bits >> 1) & 1u;
+            w[k] = {p, q + 2};
+            k += (bits >> 2) & 1u;
+            w[k] = {p, q + 3};
+            k += bits >> 3;
+        };
+        if (end0 - q0 <= kLanes && end1 - q1 <= kLanes) {
+            // Mostly: one group each, both tested before either is written.
+            unsigned bits0 = hits(q0, end0), bits1 = hits(q1, end1);
+            emit(q0, bits0);
+            emit(q1, bits1);
+            continue;
         }
+        for (std::uint32_t q = q0; q < end0; q += kLanes) emit(q, hits(q, end0));
+        for (std::uint32_t q = q1; q < end1; q += kLanes) emit(q, hits(q, end1));
     }
     auto add = [&](std::uint32_t p, std::uint32_t q) {
         if (k == out.size()) Grow(out, k + 1);
