@@ -624,19 +624,16 @@ void PhysicsWorld::SortPairs() {
     // Ids are below _nextId: both fit side by side in twice its width.
     const unsigned width = static_cast<unsigned>(std::bit_width(_nextId));
     auto packed = [width](std::uint64_t key) { return (key >> 32) << width | (key & 0xffffffffu); };
-    const unsigned digits = (2 * width + kDigit - 1) / kDigit;
-    _digitCounts.assign(std::size_t{digits} * kBuckets, 0u);
-    for (const Found& f : _pairs) {
-        std::uint64_t k = packed(f.key);
-        for (unsigned d = 0; d < digits; ++d)
-            ++_digitCounts[d * kBuckets + ((k >> (d * kDigit)) & (kBuckets - 1))];
-    }
     // As roomy as the list itself, so a new largest count does not allocate twice.
     _pairsScratch.reserve(_pairs.capacity());
     _pairsScratch.resize(n);
-    for (unsigned d = 0; d < digits; ++d) {
-        std::uint32_t* count = &_digitCounts[d * kBuckets];
-        unsigned shift = d * kDigit;
+    _digitCounts.resize(kBuckets);
+    std::uint32_t* count = _digitCounts.data();
+    // Each pass counts its own digit: one loop per digit runs straight, where one loop over
+    // all digits would wait at every pair for its inner loop's end.
+    for (unsigned shift = 0; shift < 2 * width; shift += kDigit) {
+        std::fill(count, count + kBuckets, 0u);
+        for (const Found& f : _pairs) ++count[(packed(f.key) >> shift) & (kBuckets - 1)];
         // Every pair shares this digit: the pass would change nothing.
         if (count[(packed(_pairs[0].key) >> shift) & (kBuckets - 1)] == n) continue;
         std::uint32_t sum = 0;
