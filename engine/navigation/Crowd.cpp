@@ -28,6 +28,8 @@ constexpr float kQueueTime = 0.25f;
 // A neighbour counts as ahead within this cosine of the direction walked.
 constexpr float kAheadCosine = 0.7f;
 constexpr float kFar = 1e18f;
+// How many agents ahead steering fetches the grid and field bytes it will read.
+constexpr std::size_t kCellsAhead = 8;
 constexpr float kNoLimit = std::numeric_limits<float>::max();
 
 // Moves from (x, z) by (dx, dz) without entering an unwalkable cell: the whole step, else along
@@ -170,6 +172,16 @@ void NavCrowd::Steer(const WalkableGrid& grid, const FlowFieldCache& fields,
     const float sepWeight = settings.separationWeight;
     const float asideWeight = settings.stepAsideWeight;
     for (std::size_t i = 0; i < n; ++i) {
+        // The agents lie anywhere on the level: fetch the field and walkable bytes under an
+        // agent some agents ahead.
+        if (i + kCellsAhead < n && hasGrid) {
+            const Member& ahead = m[i + kCellsAhead];
+            const int cell = grid.CellAt(ahead.px, ahead.pz);
+            if (cell >= 0) {
+                __builtin_prefetch(grid.Cells() + cell);
+                if (ahead.fieldSlot >= 0) __builtin_prefetch(fields.Field(ahead.fieldSlot) + cell);
+            }
+        }
         m[i].dirX = m[i].dirZ = 0.0f;
         if (m[i].mobile == 0.0f) {
             m[i].vx = m[i].vz = 0.0f;
