@@ -308,6 +308,7 @@ void PhysicsWorld::Gather() {
             flags |= kSkip;
             min = max = hot.centre = hot.half = Vec3(0.0f);
         }
+        if ((flags & kRound) && hot.half == Vec3(0.0f)) flags |= kPoint;
         hot.minY = min.y;
         hot.maxY = max.y;
         hot.flags = flags;
@@ -534,18 +535,41 @@ Vec3 PhysicsWorld::Separation(PhysicsBody& body, const shapes::WorldShape& hull)
 }
 
 void PhysicsWorld::FindPairs() {
-    _pairs.clear();
     _grid.Pairs(_candidates);
-    // Both sides' hot data lie about the slots: fetched some candidates ahead.
     auto order = _grid.Order();
     const std::size_t candidates = _candidates.size();
+    // Every candidate is written and the count moves by its outcome; room for all of them.
+    if (_pairs.capacity() < candidates) _pairs.reserve(2 * candidates);
+    if (_pairs.size() < candidates) _pairs.resize(candidates);
+    Found* out = _pairs.data();
+    std::size_t found = 0;
     for (std::size_t k = 0; k < candidates; ++k) {
+        // Both sides' hot data lie about the slots: fetched some candidates ahead.
         if (k + 8 < candidates) {
             __builtin_prefetch(&_hot[order[_candidates[k + 8].p]]);
             __builtin_prefetch(&_hot[order[_candidates[k + 8].q]]);
         }
-        Meet(_candidates[k].p, _candidates[k].q);
+        std::uint32_t p = _candidates[k].p, q = _candidates[k].q;
+        const Hot& s = _hot[order[p]];
+        const Hot& t = _hot[order[q]];
+        std::uint8_t either = s.flags | t.flags;
+        // A contact needs a trigger on one side and a body on one side, not the same.
+        bool meets = ((either & kTrigger) != 0) & ((either & kBody) != 0) &
+                     ((either & kSkip) == 0) & !(s.owner && s.owner == t.owner) &
+                     !(s.minY > t.maxY) & !(t.minY > s.maxY);
+        if (s.flags & t.flags & kPoint) {
+            // Two spheres, the most of all: no branch waits on the outcome.
+            Vec3 d = s.centre - t.centre;
+            float reach = s.radius + t.radius;
+            meets &= !(glm::dot(d, d) > reach * reach);
+        } else if (meets) {
+            meets = Meets(s, t, p, q);
+        }
+        bool sFirst = s.id < t.id;
+        out[found] = {PairKey(s.id, t.id), sFirst ? p : q, sFirst ? q : p};
+        found += meets;
     }
+    _pairs.resize(found);
     SortPairs();
     // The pairs found and the contacts held, both in key order, meet in one merge: what goes
     // on, what began and what ended, with ends and beginnings each in pair order already.
@@ -579,32 +603,11 @@ void PhysicsWorld::FindPairs() {
     _events.insert(_events.end(), _begins.begin(), _begins.end());
 }
 
-void PhysicsWorld::Meet(std::uint32_t p, std::uint32_t q) {
-    auto order = _grid.Order();
-    const Hot& s = _hot[order[p]];
-    const Hot& t = _hot[order[q]];
-    std::uint8_t either = s.flags | t.flags;
-    // A contact needs a trigger on one side and a body on one side.
-    if (!(either & kTrigger) || !(either & kBody) || (either & kSkip)) return;
-    if (s.owner && s.owner == t.owner) return;
-    if (s.minY > t.maxY || t.minY > s.maxY) return;
-    if (s.flags & t.flags & kRound) {
-        float reach = s.radius + t.radius;
-        if (s.half == Vec3(0.0f) && t.half == Vec3(0.0f)) {
-            Vec3 d = s.centre - t.centre;
-            if (glm::dot(d, d) > reach * reach) return;
-        } else if (shapes::SegmentSegment2(s.centre - s.half, s.centre + s.half, t.centre - t.half,
-                                           t.centre + t.half) > reach * reach) {
-            return;
-        }
-    } else if (!ShapesMeet(p, q)) {
-        return;
-    }
-    if (s.id < t.id) {
-        _pairs.push_back({PairKey(s.id, t.id), p, q});
-    } else {
-        _pairs.push_back({PairKey(s.id, t.id), q, p});
-    }
+bool PhysicsWorld::Meets(const Hot& s, const Hot& t, std::uint32_t p, std::uint32_t q) const {
+    if (!(s.flags & t.flags & kRound)) return ShapesMeet(p, q);
+    float reach = s.radius + t.radius;
+    return !(shapes::SegmentSegment2(s.centre - s.half, s.centre + s.half, t.centre - t.half,
+                                     t.centre + t.half) > reach * reach);
 }
 
 // Out of line: the shapes it places would crowd the registers of the common round case.

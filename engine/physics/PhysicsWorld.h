@@ -80,6 +80,7 @@ class PhysicsWorld final : public System {
         kStatic = 4,
         kSkip = 8,
         kRound = 16,  // a sphere or a capsule: a segment (maybe a point) and a radius
+        kPoint = 32,  // round, and the segment is a point
     };
     // What the pair search reads of a collider, one cache line. Round shapes live here alone.
     struct Hot {
@@ -130,7 +131,8 @@ class PhysicsWorld final : public System {
     Vec3 Sweep(Vec3 centre, Vec3 extent, Vec3 delta, const Collider* self);
     Vec3 Separation(PhysicsBody& body, const shapes::WorldShape& hull);
     void FindPairs();
-    void Meet(std::uint32_t p, std::uint32_t q);
+    // Whether two candidates not both points overlap, all else being right for a contact.
+    bool Meets(const Hot& s, const Hot& t, std::uint32_t p, std::uint32_t q) const;
     bool ShapesMeet(std::uint32_t p, std::uint32_t q) const;
     void SortPairs();
     void Deliver();
