@@ -51,26 +51,26 @@ void SpatialGrid::CellsAround(const GridBox& box, int& x0, int& x1, int& z0, int
 SpatialGrid::Bounds SpatialGrid::Count(std::span<const GridBox> boxes,
                                        std::span<const std::uint32_t> tags) {
     std::size_t n = boxes.size();
-    std::size_t cellCount = static_cast<std::size_t>(_columns) * _rows;
+    std::size_t cellCount = CellCount();
     _cellStart.assign(cellCount + 1, 0u);
     _cellTags.assign(cellCount, 0u);
-    _placeOf.resize(n);
+    _cellOf.resize(n);
     // Locals, so the stores below need not be read back through this object.
     const float width = _baseCell;
     const bool tagged = !tags.empty();
     const float originX = _originX, originZ = _originZ, inverse = _inverseCell;
     const float lastColumn = static_cast<float>(_columns - 1);
     const float lastRow = static_cast<float>(_rows - 1);
-    const std::uint32_t columnCount = static_cast<std::uint32_t>(_columns);
+    const std::uint32_t stride = static_cast<std::uint32_t>(_columns + 2);
     std::uint32_t* count = _cellStart.data();
     std::uint32_t* cellTags = _cellTags.data();
-    Place* place = _placeOf.data();
+    std::uint32_t* cellOf = _cellOf.data();
     constexpr float kFar = std::numeric_limits<float>::infinity();
     Bounds bounds{kFar, kFar, -kFar, -kFar, 0};
     for (std::size_t i = 0; i < n; ++i) {
         const GridBox& b = boxes[i];
         if (!(b.maxX - b.minX <= width && b.maxZ - b.minZ <= width)) {
-            place[i].cell = UINT32_MAX;
+            cellOf[i] = UINT32_MAX;
             ++bounds.wide;
             continue;
         }
@@ -81,8 +81,8 @@ SpatialGrid::Bounds SpatialGrid::Count(std::span<const GridBox> boxes,
         bounds.maxZ = std::max(bounds.maxZ, cz);
         auto x = static_cast<std::uint32_t>(Clamped((cx - originX) * inverse, lastColumn));
         auto z = static_cast<std::uint32_t>(Clamped((cz - originZ) * inverse, lastRow));
-        std::uint32_t cell = z * columnCount + x;
-        place[i] = {cell, x, z};
+        std::uint32_t cell = z * stride + x + 1;
+        cellOf[i] = cell;
         cellTags[cell] |= tagged ? tags[i] : ~0u;
         ++count[cell];
     }
@@ -126,8 +126,9 @@ void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uin
         _rows = static_cast<int>(rows);
         Count(boxes, tags);
     }
-    std::size_t cellCount = static_cast<std::size_t>(_columns) * _rows;
+    std::size_t cellCount = CellCount();
     _order.resize(n);
+    _cellAt.resize(n);
     std::uint32_t wide = b.wide;
     const bool tagged = !tags.empty();
     _narrow = static_cast<std::uint32_t>(n) - wide;
@@ -142,9 +143,10 @@ void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uin
     _cellStart[cellCount] = _narrow;
     std::uint32_t nextWide = static_cast<std::uint32_t>(n);
     for (std::size_t i = n; i-- > 0;) {
-        std::uint32_t cell = _placeOf[i].cell;
+        std::uint32_t cell = _cellOf[i];
         std::uint32_t at = cell == UINT32_MAX ? --nextWide : --_cellStart[cell];
         _order[at] = static_cast<std::uint32_t>(i);
+        _cellAt[at] = cell;
     }
     std::stable_sort(_order.begin() + _narrow, _order.end(), [&](std::uint32_t a, std::uint32_t b) {
         return boxes[a].minX < boxes[b].minX;
@@ -160,10 +162,6 @@ void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uin
         _tags[p] = 0;
     }
     _wideWidth = 0.0f;
-    _rowEnd.resize(n);
-    _belowBegin.resize(n);
-    _belowEnd.resize(n);
-    const std::uint32_t* start = _cellStart.data();
     for (std::size_t p = 0; p < n; ++p) {
         std::uint32_t i = _order[p];
         const GridBox& b = boxes[i];
@@ -172,23 +170,7 @@ void SpatialGrid::Build(std::span<const GridBox> boxes, std::span<const std::uin
         _maxX[p] = b.maxX;
         _maxZ[p] = b.maxZ;
         _tags[p] = tagged ? tags[i] : ~0u;
-        if (p >= _narrow) {
-            _wideWidth = std::max(_wideWidth, b.maxX - b.minX);
-            continue;
-        }
-        const Place& place = _placeOf[i];
-        std::uint32_t cell = place.cell;
-        int x = static_cast<int>(place.column), z = static_cast<int>(place.row);
-        bool right = x + 1 < _columns;
-        // The next cell in the row follows this one in memory, as do the three below.
-        _rowEnd[p] = start[right ? cell + 2 : cell + 1];
-        if (z + 1 < _rows) {
-            std::size_t below = cell + static_cast<std::size_t>(_columns);
-            _belowBegin[p] = start[x > 0 ? below - 1 : below];
-            _belowEnd[p] = start[right ? below + 2 : below + 1];
-        } else {
-            _belowBegin[p] = _belowEnd[p] = 0;
-        }
+        if (p >= _narrow) _wideWidth = std::max(_wideWidth, b.maxX - b.minX);
     }
 }
 
@@ -196,11 +178,15 @@ void SpatialGrid::Pairs(std::vector<Pair>& out) const {
     std::size_t k = 0;
     const float *minX = _minX.data(), *maxX = _maxX.data();
     const float *minZ = _minZ.data(), *maxZ = _maxZ.data();
-    const std::uint32_t *rowEnd = _rowEnd.data(), *belowBegin = _belowBegin.data(),
-                        *belowEnd = _belowEnd.data();
+    const std::uint32_t *start = _cellStart.data(), *cellAt = _cellAt.data();
+    const std::uint32_t stride = static_cast<std::uint32_t>(_columns + 2);
     for (std::uint32_t p = 0; p < _narrow; ++p) {
         // Both runs, each rounded up to whole groups and at least one.
-        std::uint32_t q0 = p + 1, end0 = rowEnd[p], q1 = belowBegin[p], end1 = belowEnd[p];
+        // The rest of its row pair (own cell and the next) and the next row's three touching
+        // cells follow one another in memory; the empty border cells need no edge tests.
+        std::uint32_t cell = cellAt[p];
+        std::uint32_t q0 = p + 1, end0 = start[cell + 2];
+        std::uint32_t q1 = start[cell + stride - 1], end1 = start[cell + stride + 2];
         std::size_t most = (end0 - p + kLanes) + (end1 - q1 + 2 * kLanes);
         if (k + most > out.size()) Grow(out, k + most);
         Pair* w = out.data();
@@ -247,7 +233,7 @@ void SpatialGrid::Pairs(std::vector<Pair>& out) const {
         int x0, x1, z0, z1;
         CellsAround(box, x0, x1, z0, z1);
         for (int z = z0; z <= z1; ++z) {
-            std::size_t row = static_cast<std::size_t>(z) * _columns;
+            std::size_t row = RowStart(z);
             for (std::uint32_t q = _cellStart[row + x0]; q < _cellStart[row + x1 + 1]; ++q)
                 if (Overlaps(box, q)) add(p, q);
         }

@@ -82,6 +82,15 @@ class SpatialGrid {
     // Sorts the narrow items into the cells as they are laid out now, counting each cell's;
     // returns the bounds of their centres and the count of wide items.
     Bounds Count(std::span<const GridBox> boxes, std::span<const std::uint32_t> tags);
+    // Cells run row by row with an empty cell at each end of a row and an empty row below
+    // the last, so every cell has the neighbours the pair search reads.
+    std::size_t CellCount() const {
+        return static_cast<std::size_t>(_columns + 2) * (_rows + 1);
+    }
+    // Where column 0 of row z sits.
+    std::size_t RowStart(int z) const {
+        return static_cast<std::size_t>(z) * (_columns + 2) + 1;
+    }
     int Column(float x) const;
     int Row(float z) const;
     void CellsAround(const GridBox& box, int& x0, int& x1, int& z0, int& z1) const;
@@ -97,18 +106,13 @@ class SpatialGrid {
     std::vector<std::uint32_t> _cellTags;
     std::vector<std::uint32_t> _order;
     std::uint32_t _narrow = 0;
-    // By position in _order (padded by one lane group): boxes, and for narrow items where the
-    // rest of their row pair (own cell and the next) ends and where the next row's three
-    // touching cells begin and end.
+    // By position in _order (padded by one lane group): boxes and tags.
     std::vector<float> _minX, _minZ, _maxX, _maxZ;
     std::vector<std::uint32_t> _tags;
     // The widest wide item: a query need not look at wide items starting further left.
     float _wideWidth = 0.0f;
-    std::vector<std::uint32_t> _rowEnd, _belowBegin, _belowEnd;
-    struct Place {
-        std::uint32_t cell, column, row;
-    };
-    std::vector<Place> _placeOf;
+    // Each item's cell (wide ones: none), and each narrow place's.
+    std::vector<std::uint32_t> _cellOf, _cellAt;
 };
 
 template <class F>
@@ -130,7 +134,7 @@ void SpatialGrid::Query(const GridBox& box, std::uint32_t tags, F&& visit) const
     for (int z = cz0; z <= cz1; ++z) {
         // The cells of one row are one run of items; it is trimmed to the cells holding any
         // wanted tag.
-        std::size_t row = static_cast<std::size_t>(z) * _columns;
+        std::size_t row = RowStart(z);
         int first = cx0, last = cx1;
         while (first <= last && !(_cellTags[row + first] & tags)) ++first;
         while (last >= first && !(_cellTags[row + last] & tags)) --last;
