@@ -31,29 +31,36 @@ struct NavCrowd {
         int touchesArrived = 0;
     };
     // One agent's state in one record: the passes over all agents read a single stream.
-    struct Member {
-        NavAgent* agent = nullptr;
-        Transform* transform = nullptr;
-        // Navigation's own position and what the transform read right after navigation wrote
-        // it: a transform that reads otherwise was moved from outside.
-        float px = 0.0f, py = 0.0f, pz = 0.0f;
-        float seenX = NAN, seenY = NAN, seenZ = NAN;
-        Quat seenRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        bool root = true;  // the transform has no parent, as of this step's gather
+    // What the spatial sort copies of an agent comes first, so its copy reads one cache line.
+    struct alignas(64) Member {
+        // Navigation's own position.
+        float px = 0.0f, pz = 0.0f;
+        float radius = 0.0f, mobile = 0.0f;
         float vx = 0.0f, vz = 0.0f;
-        float headX = 0.0f, headZ = 1.0f;  // facing on the ground, unit length
-        // Settings, gathered every step.
-        float speed = 0.0f, accel = 0.0f, radius = 0.0f, stopDistance = 0.0f, mobile = 0.0f;
-        float turnCos = 1.0f, turnSin = 0.0f, turnDegrees = NAN;  // the turn allowed per step
-        std::uint8_t flags = 0;
-        // Goal: the destination, or the walkable cell nearest to it; the field toward it.
-        float goalX = 0.0f, goalZ = 0.0f, goalDistance = 0.0f, dirX = 0.0f, dirZ = 0.0f;
-        int destCell = -2, goalCell = -1, goalKey = -1, fieldKey = -1, fieldSlot = -1;
-        std::uint64_t fieldSince = 0;  // the step its field was taken
+        // The distance to the goal, and the direction walked toward it this step.
+        float goalDistance = 0.0f, dirX = 0.0f, dirZ = 0.0f;
         // A crowd at one goal settles from the goal outward: an agent arrives on reaching the
         // goal, or on touching one nearer to the same goal that has arrived (or, close to the
         // goal, any nearer one); it stays so while the goal stays in its cell.
         int goalId = -1, arrivedAt = -1;  // arrivedAt: the goal id arrived at, or -1
+        std::uint8_t flags = 0;
+
+        NavAgent* agent = nullptr;
+        Transform* transform = nullptr;
+        float py = 0.0f;
+        // What the transform read right after navigation wrote it: a transform that reads
+        // otherwise was moved from outside.
+        float seenX = NAN, seenY = NAN, seenZ = NAN;
+        Quat seenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool root = true;                  // the transform has no parent, as of this step's gather
+        float headX = 0.0f, headZ = 1.0f;  // facing on the ground, unit length
+        // Settings, gathered every step.
+        float speed = 0.0f, accel = 0.0f, stopDistance = 0.0f;
+        float turnCos = 1.0f, turnSin = 0.0f, turnDegrees = NAN;  // the turn allowed per step
+        // Goal: the destination, or the walkable cell nearest to it; the field toward it.
+        float goalX = 0.0f, goalZ = 0.0f;
+        int destCell = -2, goalCell = -1, goalKey = -1, fieldKey = -1, fieldSlot = -1;
+        std::uint64_t fieldSince = 0;  // the step its field was taken
         float arrivedDistance = 0.0f;
     };
     std::vector<Member> members;  // index = the agent's slot
