@@ -227,6 +227,44 @@ TEST_F(NavigationTest, PackedAgentsSpreadEvenlyUntilNoneOverlap) {
     EXPECT_LT(Flat(centre, start), 0.15f);
 }
 
+// Pairs just inside touching distance, at every angle, one agent at the corners and the middle of
+// a cell of the neighbour search: each pair is met whichever cells, rows and bins its two agents
+// fall in, so both are pushed apart within one step. An agent in a far corner fixes where the
+// search's cells begin.
+TEST_F(NavigationTest, OverlappingPairsPartInOneStepWhereverTheyFallInTheSearch) {
+    MakeLevel({});
+    auto idle = [&](Vec3 at) -> NavAgent& {
+        auto& o = scene.CreateObject("Idle" + std::to_string(++count));
+        o.GetTransform().SetPosition(at);
+        return o.AddComponent<NavAgent>();
+    };
+    idle({-19.5f, 0.0f, -19.5f});
+    const Vec2 offsets[] = {
+        {0.05f, 0.95f}, {0.5f, 0.5f}, {0.95f, 0.05f}, {0.26f, 0.74f}, {0.74f, 0.01f}};
+    const float apart = 0.78f;  // touching is 0.8
+    struct Pair {
+        NavAgent* a;
+        NavAgent* b;
+        int degrees;
+    };
+    std::vector<Pair> pairs;
+    int slot = 0;
+    for (Vec2 offset : offsets) {
+        for (int degrees = 0; degrees < 360; degrees += 15, ++slot) {
+            const float a = static_cast<float>(degrees) * engine::math::kDeg2Rad;
+            const Vec3 first(-17.5f + 3.0f * (slot % 12) + offset.x, 0.0f,
+                             -17.5f + 3.0f * (slot / 12) + offset.y);
+            NavAgent& one = idle(first);
+            NavAgent& other = idle(first + Vec3(std::cos(a), 0.0f, std::sin(a)) * apart);
+            pairs.push_back({&one, &other, degrees});
+        }
+    }
+    Step();
+    for (const Pair& p : pairs)
+        EXPECT_GT(Flat(At(*p.a), At(*p.b)), apart + 0.01f)
+            << "pair at " << p.degrees << " degrees from " << At(*p.a).x << ", " << At(*p.a).z;
+}
+
 // Two agents walking straight at each other on one line: pushing apart alone would hold them
 // nose to nose; they step aside and pass.
 TEST_F(NavigationTest, AgentsMeetingHeadOnPassEachOther) {
