@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -76,6 +77,22 @@ engine::Vec3 Wrap(engine::Vec3 p) {
     return {Wrap(p.x), p.y, Wrap(p.z)};
 }
 
+// Seconds spent in the physics step alone, apart from the scenario's own moving of the zombies
+// and wrapping of the bullets around it (those stand in for the game's navigation and code).
+class StepClock {
+  public:
+    void Start() { _start = std::chrono::steady_clock::now(); }
+    void Stop() { _total += std::chrono::steady_clock::now() - _start; }
+    void Reset() { _total = {}; }
+    double MillisecondsPer(double steps) const {
+        return std::chrono::duration<double, std::milli>(_total).count() / steps;
+    }
+
+  private:
+    std::chrono::steady_clock::time_point _start;
+    std::chrono::steady_clock::duration _total{};
+};
+
 // Final pair sets of both runs, as sorted index pairs, compared after the benchmarks.
 std::vector<std::uint64_t> g_oursPairs, g_bulletPairs;
 long long g_oursBegins = -1, g_oursEnds = -1, g_bulletBegins = -2, g_bulletEnds = -2;
@@ -123,10 +140,13 @@ void TriggerStep(benchmark::State& state, bool capsules) {
         colliders.push_back(&c);
     }
     world.RunFirstTicks();
+    StepClock clock;
     auto step = [&] {
         for (int i = 0; i < kZombies; ++i)
             transforms[i]->SetPosition(Wrap(transforms[i]->Position() + s.velocity[i] * kDt));
+        clock.Start();
         physics.PhysicsStep(kDt);
+        clock.Stop();
         for (int i = kZombies; i < kZombies + kBullets; ++i) {
             engine::Vec3 p = transforms[i]->Position();
             engine::Vec3 w = Wrap(p);
@@ -134,6 +154,7 @@ void TriggerStep(benchmark::State& state, bool capsules) {
         }
     };
     for (int i = 0; i < kWarmUp; ++i) step();
+    clock.Reset();
     Counter::begins = Counter::ends = 0;
     long long allocations = g_allocations.load();
     double contacts = 0;
@@ -148,6 +169,7 @@ void TriggerStep(benchmark::State& state, bool capsules) {
     state.counters["begins"] = static_cast<double>(Counter::begins / 2) / n;
     state.counters["ends"] = static_cast<double>(Counter::ends / 2) / n;
     state.counters["allocs"] = static_cast<double>(allocations) / n;
+    state.counters["step_only_ms"] = clock.MillisecondsPer(n);
     if (capsules) return;
     g_oursBegins = Counter::begins / 2;
     g_oursEnds = Counter::ends / 2;
@@ -196,6 +218,7 @@ void TriggerStepBullet(benchmark::State& state) {
     }
     std::vector<std::uint64_t> previous, current;
     long long begins = 0, ends = 0;
+    StepClock clock;
     auto step = [&] {
         // As in ours: zombies are placed by code before the step, bullets move in it and come
         // back over the level's edge after it.
@@ -205,8 +228,8 @@ void TriggerStepBullet(benchmark::State& state) {
             objects[i]->getWorldTransform().setOrigin(
                 btVector3(position[i].x, position[i].y, position[i].z));
         }
+        clock.Start();
         world.performDiscreteCollisionDetection();
-        for (int i = kZombies; i < kZombies + kBullets; ++i) position[i] = Wrap(position[i]);
         current.clear();
         int manifolds = dispatcher.getNumManifolds();
         for (int m = 0; m < manifolds; ++m) {
@@ -234,8 +257,11 @@ void TriggerStepBullet(benchmark::State& state) {
             }
         }
         std::swap(previous, current);
+        clock.Stop();
+        for (int i = kZombies; i < kZombies + kBullets; ++i) position[i] = Wrap(position[i]);
     };
     for (int i = 0; i < kWarmUp; ++i) step();
+    clock.Reset();
     begins = ends = 0;
     double contacts = 0;
     for (auto _ : state) {
@@ -246,6 +272,7 @@ void TriggerStepBullet(benchmark::State& state) {
     state.counters["pairs"] = contacts / n;
     state.counters["begins"] = static_cast<double>(begins) / n;
     state.counters["ends"] = static_cast<double>(ends) / n;
+    state.counters["step_only_ms"] = clock.MillisecondsPer(n);
     g_bulletBegins = begins;
     g_bulletEnds = ends;
     g_bulletPairs = previous;
