@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/assets/Content.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "tests/support/ContentFolderTest.h"
 
 namespace {
 
@@ -35,18 +33,11 @@ void Register() {
         .Field("spawn", &Probe::spawn);
 }
 
-class ContentTest : public testing::Test {
+class ContentTest : public testsupport::ContentFolderTest {
   protected:
     void SetUp() override {
+        ContentFolderTest::SetUp();
         Register();
-        root = std::filesystem::temp_directory_path() /
-               ("ashgrove-content-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "scenes");
-        std::filesystem::create_directories(root / "templates");
-        std::filesystem::create_directories(root / "assets");
-        Write("scenes/build.json", R"({"scenes": ["Main"]})");
         Write("assets/Fast.json", R"({"type": "Speeds", "move": 7.5})");
         Write("templates/Gun.json", R"({
             "name": "Gun",
@@ -54,26 +45,6 @@ class ContentTest : public testing::Test {
             "children": [{"name": "Muzzle", "transform": {"position": [0, 1, 2]}}]
         })");
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
-
-    void Write(const std::string& relative, const std::string& text) {
-        std::ofstream(root / relative) << text;
-    }
-
-    // Builds a scene file's text; returns the error, empty on success.
-    std::string Build(const std::string& text) {
-        std::string error;
-        content = engine::Content::Open(root, error);
-        EXPECT_TRUE(content) << error;
-        scene = &world.CreateScene("Main");
-        content->BuildFromText("Main.json", text, *scene, error);
-        return error;
-    }
-
-    std::filesystem::path root;
-    engine::World world;
-    std::unique_ptr<engine::Content> content;
-    engine::Scene* scene = nullptr;
 };
 
 TEST_F(ContentTest, ObjectsFieldsReferencesAssetsAndTemplates) {

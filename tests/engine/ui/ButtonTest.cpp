@@ -8,6 +8,7 @@
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiTypes.h"
+#include "tests/support/ContentFolderTest.h"
 
 namespace {
 
@@ -133,26 +134,13 @@ struct Manager : engine::Component {
     void SpeedButton() { ++speed; }
 };
 
-class UiSceneTest : public testing::Test {
+class UiSceneTest : public testsupport::ContentFolderTest {
   protected:
     void SetUp() override {
+        ContentFolderTest::SetUp();
         engine::RegisterUiTypes();
         engine::RegisterType<Manager>("Manager");
         engine::RegisterButtonAction<Manager>("SpeedButton", &Manager::SpeedButton);
-        root = std::filesystem::temp_directory_path() /
-               ("ashgrove-ui-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root / "scenes");
-        std::ofstream(root / "scenes/build.json") << R"({"scenes": ["Main"]})";
-    }
-    void TearDown() override { std::filesystem::remove_all(root); }
-
-    std::string Build(const std::string& text) {
-        std::string error;
-        content = engine::Content::Open(root, error);
-        EXPECT_TRUE(content) << error;
-        content->BuildFromText("Main.json", text, world.CreateScene("Main"), error);
-        return error;
     }
     std::string BuildButton(const std::string& onClick) {
         return Build(R"({"objects": [
@@ -162,10 +150,6 @@ class UiSceneTest : public testing::Test {
                     {"type": "Button", "onClick": )" +
                      onClick + "}]}]}]}");
     }
-
-    std::filesystem::path root;
-    engine::World world;
-    std::unique_ptr<engine::Content> content;
 };
 
 TEST_F(UiSceneTest, SceneFileWiresAClickToARegisteredAction) {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/assets/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -11,41 +8,21 @@
 #include "engine/view/Renderers.h"
 #include "engine/view/ViewTweens.h"
 #include "engine/view/ViewTypes.h"
+#include "tests/support/ContentFolderTest.h"
 
 namespace {
 
 using engine::Color;
 
-// A content folder in a temporary directory with one material asset.
-class ViewContentTest : public testing::Test {
+// A content folder with one material asset.
+class ViewContentTest : public testsupport::ContentFolderTest {
   protected:
     void SetUp() override {
+        ContentFolderTest::SetUp();
         engine::RegisterViewTypes();
-        root = std::filesystem::temp_directory_path() /
-               ("ashgrove-view-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "scenes");
-        std::filesystem::create_directories(root / "assets");
-        std::ofstream(root / "scenes/build.json") << R"({"scenes": ["Main"]})";
-        std::ofstream(root / "assets/Roof.json")
-            << R"({"type": "Material", "color": [0.25, 0.5, 0.75, 1], "floats": {"_TexLerp": 0}})";
+        Write("assets/Roof.json",
+              R"({"type": "Material", "color": [0.25, 0.5, 0.75, 1], "floats": {"_TexLerp": 0}})");
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
-
-    std::string Build(const std::string& text) {
-        std::string error;
-        content = engine::Content::Open(root, error);
-        EXPECT_TRUE(content) << error;
-        scene = &world.CreateScene("Main");
-        content->BuildFromText("Main.json", text, *scene, error);
-        return error;
-    }
-
-    std::filesystem::path root;
-    engine::World world;
-    std::unique_ptr<engine::Content> content;
-    engine::Scene* scene = nullptr;
 };
 
 TEST_F(ViewContentTest, MaterialsReadBackAsFourFloatsAndStayPerObject) {
