@@ -270,7 +270,7 @@ void NavCrowd::SortIntoCells(float reach) {
     const int w = static_cast<int>((maxX - minX) * binInverse) + 1;
     const int h = static_cast<int>((maxZ - minZ) * inv) + 1;
     hashWidth = w, hashHeight = h;
-    hashMinX = minX, hashMinZ = minZ, hashBinInverse = binInverse, hashRowHeight = 1.0f / inv;
+    hashMinX = minX, hashMinZ = minZ, hashBinInverse = binInverse, hashRowHeight = cell;
     hashReach = pairReach;
 
     cellOf.resize(n);

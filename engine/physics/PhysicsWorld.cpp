@@ -583,20 +583,19 @@ void PhysicsWorld::FindPairs() {
             if (!old.ended && old.told) _events.push_back({old.key, old.a, old.b, 0, 0, 0, false});
             continue;
         }
-        const Found& found = _pairs[j++];
-        if (i < _contacts.size() && _contacts[i].key == found.key) {
+        const Found& pair = _pairs[j++];
+        if (i < _contacts.size() && _contacts[i].key == pair.key) {
             const Contact& old = _contacts[i++];
             if (!old.ended) {
                 _merged.push_back(old);
                 continue;
             }
         }
-        Collider* a = _colliders[order[found.a]];
-        Collider* b = _colliders[order[found.b]];
-        _begins.push_back({found.key, a, b, _hot[order[found.a]].serial,
-                           _hot[order[found.b]].serial, static_cast<std::uint32_t>(_merged.size()),
-                           true});
-        _merged.push_back({found.key, a, b, false, false});
+        Collider* a = _colliders[order[pair.a]];
+        Collider* b = _colliders[order[pair.b]];
+        _begins.push_back({pair.key, a, b, _hot[order[pair.a]].serial, _hot[order[pair.b]].serial,
+                           static_cast<std::uint32_t>(_merged.size()), true});
+        _merged.push_back({pair.key, a, b, false, false});
     }
     _contacts.swap(_merged);
     _live = _contacts.size();

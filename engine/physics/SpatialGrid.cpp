@@ -181,12 +181,12 @@ void SpatialGrid::Pairs(std::vector<Pair>& out) const {
     const std::uint32_t *start = _cellStart.data(), *cellAt = _cellAt.data();
     const std::uint32_t stride = static_cast<std::uint32_t>(_columns + 2);
     for (std::uint32_t p = 0; p < _narrow; ++p) {
-        // Both runs, each rounded up to whole groups and at least one.
         // The rest of its row pair (own cell and the next) and the next row's three touching
         // cells follow one another in memory; the empty border cells need no edge tests.
         std::uint32_t cell = cellAt[p];
         std::uint32_t q0 = p + 1, end0 = start[cell + 2];
         std::uint32_t q1 = start[cell + stride - 1], end1 = start[cell + stride + 2];
+        // Both runs, each rounded up to whole groups and at least one.
         std::size_t most = (end0 - p + kLanes) + (end1 - q1 + 2 * kLanes);
         if (k + most > out.size()) Grow(out, k + most);
         Pair* w = out.data();

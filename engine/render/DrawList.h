@@ -107,9 +107,9 @@ struct DrawList {
     std::size_t MeshInstanceCount() const;
 
   private:
-    std::vector<std::vector<int>> _batchOf;
+    std::vector<std::vector<int>> _batchOf;  // mesh id, slot -> index into batches
     int _lastBatch = -1;
-    Vec4 _planes[6];  // of the view, facing in  // mesh id, slot -> index into batches
+    Vec4 _planes[6];  // of the view, facing in
 };
 
 }  // namespace engine::render
