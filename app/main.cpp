@@ -42,7 +42,7 @@ int RunHeadless(ashgrove::Runtime& runtime, double seconds, const game::bot::Pla
         if (report && report->LevelsEnded() >= levels) break;
     }
     double wall = std::chrono::duration<double>(Clock::now() - started).count();
-    std::string fields = report ? "," + report->SummaryFields() : std::string();
+    std::string fields = report ? std::string(",").append(report->SummaryFields()) : std::string();
     std::printf(
         "{\"sim_seconds\":%.3f,\"frames\":%lld,\"wall_seconds\":%.3f,\"scenes_loaded\":%d%s}\n",
         world.Time().UnscaledTime(), world.Time().FrameCount(), wall, world.ScenesLoaded(),

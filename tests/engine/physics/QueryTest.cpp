@@ -44,7 +44,8 @@ TEST_F(QueryTest, OverlapListsByCreationOrderAndFollowsLayerChanges) {
     std::vector<engine::Collider*> made;
     // Made far to near, so creation order differs from distance and grid order.
     for (int i = 0; i < 6; ++i) {
-        auto& o = Object("o" + std::to_string(i), Vec3(3.0f - i * 0.5f, 0.0f, (i % 2) * 1.5f));
+        auto& o = Object(std::string("o").append(std::to_string(i)),
+                         Vec3(3.0f - i * 0.5f, 0.0f, (i % 2) * 1.5f));
         o.SetLayer(6);
         made.push_back(&Sphere(o, 0.25f, false));
     }

@@ -194,7 +194,8 @@ TEST_F(TriggerTest, ContactsFollowACrowdThatMovesLeavesAndReturns) {
     std::vector<std::map<const engine::Collider*, int>> open(kCount);
     std::vector<Balance*> balances;
     for (int i = 0; i < kCount; ++i) {
-        auto& o = Object("o" + std::to_string(i), Vec3(place(random), 0.0f, place(random)));
+        auto& o = Object(std::string("o").append(std::to_string(i)),
+                         Vec3(place(random), 0.0f, place(random)));
         Body(o, true);
         colliders.push_back(&Sphere(o, i % 4 == 0 ? 0.9f : 0.3f, i % 2 == 0));
         balances.push_back(&o.AddComponent<Balance>());

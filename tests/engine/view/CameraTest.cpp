@@ -52,7 +52,7 @@ TEST_F(CameraTest, LiveCameraIsTheActiveOneOfHighestPriorityLatestOnTies) {
         auto& s = w.CreateScene("S");
         std::vector<engine::VirtualCamera*> cams;
         for (std::size_t i = 0; i < c.priorities.size(); ++i) {
-            auto& o = s.CreateObject("V" + std::to_string(i));
+            auto& o = s.CreateObject(std::string("V").append(std::to_string(i)));
             cams.push_back(&o.AddComponent<engine::VirtualCamera>());
             cams.back()->priority = c.priorities[i];
             o.SetActive(c.active[i]);

@@ -238,10 +238,11 @@ TEST_F(ScreensTest, EveryScreenButtonIsWiredToItsAction) {
     }
 }
 
+// A step as a label prints it, between the label's own words.
 template <class T>
-std::string Printed(T value) {
+std::string Printed(const char* before, T value, const char* after) {
     std::ostringstream s;
-    s << value;
+    s << before << value << after;
     return s.str();
 }
 
@@ -251,11 +252,11 @@ TEST_F(ScreensTest, TheUpgradeLabelsTellTheStepsTheUpgradesTake) {
     auto label = [&](const char* button) {
         return Get<engine::Text>(kCanvas + "UpgradePanel/" + button + "/Label").text;
     };
-    EXPECT_EQ(label("SpeedButton"), "+" + Printed(game::PlayerUpgrade::kSpeedStep) + " SPEED");
+    EXPECT_EQ(label("SpeedButton"), Printed("+", game::PlayerUpgrade::kSpeedStep, " SPEED"));
     EXPECT_EQ(label("FireRateButton"),
-              "+" + Printed(game::PlayerUpgrade::kLifetimeStep) + " s BULLET RANGE");
+              Printed("+", game::PlayerUpgrade::kLifetimeStep, " s BULLET RANGE"));
     EXPECT_EQ(label("BulletPowerButton"),
-              "+" + Printed(game::PlayerUpgrade::kDamageStep) + " BULLET POWER");
+              Printed("+", game::PlayerUpgrade::kDamageStep, " BULLET POWER"));
 }
 
 }  // namespace
