@@ -3,29 +3,15 @@
 #include <unistd.h>
 
 #include "app/PlatformServices.h"
-#include "engine/animation/AnimationTypes.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
-#include "engine/navigation/NavigationTypes.h"
 #include "engine/navigation/NavigationWorld.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/view/ViewTypes.h"
-#include "game/ashgrove/AshgroveCoreTypes.h"
+#include "game/ashgrove/GameTypes.h"
 
 namespace ashgrove {
-
-void RegisterAllTypes() {
-    engine::RegisterPhysicsTypes();
-    engine::RegisterNavigationTypes();
-    engine::RegisterAnimationTypes();
-    engine::RegisterViewTypes();
-    engine::RegisterUiTypes();
-    game::RegisterAshgroveCoreTypes();
-}
 
 std::filesystem::path DefaultContentDir() {
     std::error_code ec;
@@ -41,7 +27,7 @@ std::filesystem::path DefaultContentDir() {
 }
 
 std::unique_ptr<Runtime> Runtime::Create(const RuntimeSettings& settings, std::string& error) {
-    RegisterAllTypes();
+    game::RegisterGameTypes();
     auto content = engine::Content::Open(settings.contentDir, error);
     if (!content) return nullptr;
     if (!content->Validate(error)) return nullptr;

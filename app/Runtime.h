@@ -37,7 +37,6 @@ class Runtime {
     engine::Services* _services = nullptr;
 };
 
-void RegisterAllTypes();
 // The content folder next to the executable, or the source tree's.
 std::filesystem::path DefaultContentDir();
 

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/animation/AnimationTypes.h"
 #include "engine/assets/Content.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -20,14 +19,10 @@
 #include "engine/core/System.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavAgent.h"
-#include "engine/navigation/NavigationTypes.h"
 #include "engine/navigation/NavigationWorld.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/services/TestServices.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/view/ViewTypes.h"
-#include "game/ashgrove/AshgroveCoreTypes.h"
+#include "game/ashgrove/GameTypes.h"
 #include "game/ashgrove/manager/PeopleManager.h"
 #include "game/ashgrove/manager/Pool.h"
 #include "game/ashgrove/npc/AgentController.h"
@@ -141,12 +136,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     static bool registered = false;
     if (!registered) {
-        engine::RegisterPhysicsTypes();
-        engine::RegisterNavigationTypes();
-        engine::RegisterAnimationTypes();
-        engine::RegisterViewTypes();
-        engine::RegisterUiTypes();
-        game::RegisterAshgroveCoreTypes();
+        game::RegisterGameTypes();
         registered = true;
     }
     Level level(static_cast<int>(state.range(0)));

@@ -2,12 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/animation/AnimationTypes.h"
-#include "engine/navigation/NavigationTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/view/ViewTypes.h"
-#include "game/ashgrove/AshgroveCoreTypes.h"
+#include "game/ashgrove/GameTypes.h"
 
 namespace gametest {
 
@@ -41,12 +36,7 @@ std::string FlowManager(const std::string& panel, const std::string& successFiel
 LevelTest::LevelTest()
     : services(world.AddSystemAs<engine::Services, engine::TestServices>()),
       input(world.AddSystem<engine::Input>()) {
-    engine::RegisterPhysicsTypes();
-    engine::RegisterNavigationTypes();
-    engine::RegisterAnimationTypes();
-    engine::RegisterViewTypes();
-    engine::RegisterUiTypes();
-    game::RegisterAshgroveCoreTypes();
+    game::RegisterGameTypes();
 }
 
 void LevelTest::BuildScene(const std::string& sceneName, const std::string& fileName,

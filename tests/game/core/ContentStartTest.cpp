@@ -3,15 +3,10 @@
 #include <cstdlib>
 
 #include "GameCoreFixture.h"
-#include "engine/animation/AnimationTypes.h"
 #include "engine/assets/Content.h"
 #include "engine/core/Log.h"
-#include "engine/navigation/NavigationTypes.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/view/ViewTypes.h"
-#include "game/ashgrove/AshgroveCoreTypes.h"
+#include "game/ashgrove/GameTypes.h"
 #include "game/ashgrove/manager/DataManager.h"
 #include "game/ashgrove/manager/Pool.h"
 #include "game/tollwick/manager/UIManager.h"
@@ -21,13 +16,7 @@ namespace {
 
 // The shipped build order: splash, base, then the first level on top of the base.
 TEST_F(GameCoreTest, TheContentRunsTheWholeStartSequence) {
-    // The shipped levels place bodies, agents and animators too.
-    engine::RegisterPhysicsTypes();
-    engine::RegisterNavigationTypes();
-    engine::RegisterAnimationTypes();
-    engine::RegisterViewTypes();
-    engine::RegisterUiTypes();
-    game::RegisterAshgroveCoreTypes();
+    game::RegisterGameTypes();
     const char* root = std::getenv("ASHGROVE_CONTENT");
     ASSERT_NE(root, nullptr);
     std::string error;

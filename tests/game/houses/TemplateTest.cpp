@@ -3,12 +3,8 @@
 #include <cstdlib>
 
 #include "HousesFixture.h"
-#include "engine/animation/AnimationTypes.h"
 #include "engine/assets/Content.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/view/ViewTypes.h"
-#include "game/ashgrove/AshgroveCoreTypes.h"
+#include "game/ashgrove/GameTypes.h"
 #include "game/ashgrove/defense/HouseHealth.h"
 #include "game/ashgrove/defense/playerhouse/PlayerHouse.h"
 #include "game/ashgrove/manager/HouseManager.h"
@@ -44,11 +40,7 @@ constexpr const char* kLevel = R"({"objects": [
 class TemplateTest : public HousesTest {
   protected:
     void SetUp() override {
-        engine::RegisterViewTypes();
-        engine::RegisterUiTypes();
-        engine::RegisterPhysicsTypes();
-        engine::RegisterAnimationTypes();
-        game::RegisterAshgroveCoreTypes();
+        game::RegisterGameTypes();
         const char* root = std::getenv("ASHGROVE_CONTENT");
         ASSERT_NE(root, nullptr);
         std::string error;

@@ -1,6 +1,11 @@
-#include "game/ashgrove/AshgroveCoreTypes.h"
+#include "game/ashgrove/GameTypes.h"
 
+#include "engine/animation/AnimationTypes.h"
 #include "engine/core/Fields.h"
+#include "engine/navigation/NavigationTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "engine/view/ViewTypes.h"
 #include "game/ashgrove/ScreenTypes.h"
 #include "game/ashgrove/booster/BoosterTypes.h"
 #include "game/ashgrove/defense/DefenseTypes.h"
@@ -14,7 +19,12 @@
 
 namespace game {
 
-void RegisterAshgroveCoreTypes() {
+void RegisterGameTypes() {
+    engine::RegisterPhysicsTypes();
+    engine::RegisterNavigationTypes();
+    engine::RegisterAnimationTypes();
+    engine::RegisterViewTypes();
+    engine::RegisterUiTypes();
     RegisterTollwickTypes();
     engine::RegisterType<Pool>("Pool")
         .Field("parent", &Pool::parent)
