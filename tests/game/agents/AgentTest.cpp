@@ -131,6 +131,59 @@ TEST_F(AgentTest, ThreeBitesTurnAPersonAndEachMakesEveryZombieChooseAgain) {
     EXPECT_EQ(recorder.slider, std::vector<std::int32_t>{-1});
 }
 
+TEST_F(AgentTest, APersonBittenBackAndShotDownAgainStandsThreeBitesAgain) {
+    game::AgentController& biter = Spawn({-8, 0, -8});
+    game::AgentController& person = Person({4, 0, 4});
+    for (int bite = 0; bite < 3; ++bite) Bite(biter, person);
+    ASSERT_EQ(person.AgentType(), game::AgentType::Zombie);
+
+    person.SetHealth(0);
+    Shoot(person);
+    ASSERT_EQ(person.AgentType(), game::AgentType::People);
+    EXPECT_EQ(person.PeopleState->health, 3);
+    for (int bite = 1; bite <= 2; ++bite) {
+        Bite(biter, person);
+        EXPECT_EQ(person.AgentType(), game::AgentType::People) << "bite " << bite;
+    }
+    Bite(biter, person);
+    EXPECT_EQ(person.AgentType(), game::AgentType::Zombie);
+}
+
+TEST_F(AgentTest, ABarStillFallingWhenAPersonTurnsBackStaysFull) {
+    game::AgentController& biter = Spawn({-8, 0, -8});
+    game::AgentController& zombie = Spawn({4, 0, 4});
+    zombie.SetHealth(10);
+    double hitAt = world.Time().Time();
+    Shoot(zombie, 50);  // the bar starts its 0.2 s fall to empty
+    Shoot(zombie);
+    ASSERT_EQ(zombie.AgentType(), game::AgentType::People);
+    zombie.PeopleState->health = 1;
+    Bite(biter, zombie);
+    ASSERT_EQ(zombie.AgentType(), game::AgentType::Zombie);
+    ASSERT_LT(world.Time().Time() - hitAt, 0.2);
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(zombie.ZombieHealthBar()->FillAmount(), 1.0f);
+}
+
+TEST_F(AgentTest, AZombieChoosesAmongAllPeopleAlike) {
+    game::AgentController& zombie = Spawn({-8, 0, -8});
+    std::vector<engine::Transform*> persons;
+    for (float x : {2.0f, 4.0f, 6.0f}) persons.push_back(&Person({x, 0, 4}).GetTransform());
+    int chosen[3] = {0, 0, 0};
+    constexpr int kChoices = 600;
+    for (int i = 0; i < kChoices; ++i) {
+        zombie.ZombieState->AgentTarget(&zombie);
+        auto at = std::find(persons.begin(), persons.end(), zombie.ZombieState->TargetTransform());
+        ASSERT_NE(at, persons.end());
+        ++chosen[at - persons.begin()];
+    }
+    // Each near a third: far outside what chance gives a fair draw, well inside a skewed one.
+    for (int count : chosen) {
+        EXPECT_GT(count, kChoices / 3 - 60);
+        EXPECT_LT(count, kChoices / 3 + 60);
+    }
+}
+
 TEST_F(AgentTest, ZombiesChooseBeforeTheNewPersonJoinsTheList) {
     game::AgentController& watcher = Spawn({-8, 0, -8});
     EXPECT_EQ(watcher.ZombieState->TargetTransform(), &player->GetTransform());

@@ -155,6 +155,48 @@ TEST_F(DropTest, AfterALossNoPersonIsDelivered) {
     EXPECT_TRUE(person.Object().ActiveSelf());
 }
 
+enum class Outcome { Win, Loss };
+
+class AgentsAtLevelEnd : public DropTest, public testing::WithParamInterface<Outcome> {
+  protected:
+    void End() {
+        if (GetParam() == Outcome::Win) return ui->GameComplete();
+        ui->GameLose();
+    }
+};
+
+TEST_P(AgentsAtLevelEnd, HaltsEveryAgentAndStopsWhatItWasDoing) {
+    TestArea& area = Area({20, 0, 0}, 10);
+    game::AgentController& walker = Spawn({6, 0, -6}, true);
+    game::AgentController& attacker = Spawn({0.6f, 0, 0});
+    game::AgentController& person = Person({8, 0, 8});
+    person.HouseStateCoroutine(area);
+    Seconds(0.5);
+    ASSERT_TRUE(attacker.ZombieAttackCoroutine());
+    ASSERT_GT(glm::length(walker.MeshAgent()->Velocity()), 1.0f);
+    End();
+
+    engine::Vec3 stoppedAt = walker.GetTransform().Position();
+    Seconds(2.0);
+    for (game::AgentController* agent : {&walker, &attacker, &person})
+        EXPECT_EQ(agent->MeshAgent()->speed, 0.0f);
+    // It may coast for a step or two, never on toward the player.
+    EXPECT_LT(glm::distance(walker.GetTransform().Position(), stoppedAt), 0.1f);
+    EXPECT_EQ(health->Health(), 100);
+    // Stopped, not forgotten: the attack's handle stays recorded.
+    EXPECT_TRUE(attacker.ZombieAttackCoroutine());
+    // The walk-in that was waiting for the player never goes on.
+    person.GetTransform().SetPosition({1.5f, 0, 0});
+    Seconds(1.0);
+    EXPECT_EQ(area.delivered, 0);
+    EXPECT_TRUE(person.Object().ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(WonOrLost, AgentsAtLevelEnd, testing::Values(Outcome::Win, Outcome::Loss),
+                         [](const auto& info) {
+                             return info.param == Outcome::Win ? "Won" : "Lost";
+                         });
+
 TEST_F(DropTest, AWinDuringTheDeathWaitIsNotUndone) {
     for (int blow = 0; blow < 6; ++blow) health->SetHealth(health->Health() - 21);
     ASSERT_TRUE(health->IsDying());

@@ -115,13 +115,40 @@ TEST_F(SpawnerTest, ASecondCloseWithoutAnOpeningStartsNothing) {
     EXPECT_EQ(ActiveZombies(), 7);
 }
 
-TEST_F(SpawnerTest, LosingDuringTheWaitForPlaySpawnsNothing) {
+struct EndCase {
+    bool won;
+    bool midWave;  // otherwise during the wait for play
+};
+
+class SpawnerAtLevelEnd : public SpawnerTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(SpawnerAtLevelEnd, StopsTheWaveForGood) {
     BuildWithSpawner();
-    ui->GameLose();
+    int before = 0;
+    if (GetParam().midWave) {
+        ui->gameState = game::GameState::Playing;
+        Seconds(2.5);
+        before = ActiveZombies();
+        ASSERT_EQ(before, 3);
+    }
+    if (GetParam().won) {
+        ui->GameComplete();
+    } else {
+        ui->GameLose();
+    }
+    // Even a state set to play again brings no zombie of the stopped wave.
     ui->gameState = game::GameState::Playing;
-    Seconds(3.0);
-    EXPECT_EQ(ActiveZombies(), 0);
+    Seconds(5.0);
+    EXPECT_EQ(ActiveZombies(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(WonOrLost, SpawnerAtLevelEnd,
+                         testing::Values(EndCase{false, false}, EndCase{true, false},
+                                         EndCase{false, true}, EndCase{true, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.won ? "Won" : "Lost") +
+                                    (info.param.midWave ? "MidWave" : "WaitingForPlay");
+                         });
 
 struct Saved {
     bool zombie, people;

@@ -100,18 +100,27 @@ TEST_F(FireTest, AnEmptyListSetsIdleAndKeepsTheDistance) {
     EXPECT_FLOAT_EQ(fire->Distance(), 7.5f);
 }
 
-TEST_F(FireTest, FiringStopsWithTheLevelAndNotWithTheUpgradePanel) {
+class FiringAtTheEnd : public FireTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(FiringAtTheEnd, StopsWithTheLevelAndNotWithTheUpgradePanel) {
     Target(Vec3(0.0f, 0.0f, 5.0f));
     fire->ZombieDeadCount = 4;
     game::UIManager::OnUpgradePanelOpen.Raise();
     EXPECT_EQ(fire->ZombieDeadCount, 0);
     NextFiringStep();
     EXPECT_EQ(ActiveBullets(), 1);
-    game::UIManager::OnGameSuccess.Raise();
+    if (GetParam()) {
+        game::UIManager::OnGameSuccess.Raise();
+    } else {
+        game::UIManager::OnGameLose.Raise();
+    }
     Seconds(1.5);
     EXPECT_EQ(ActiveBullets(), 0);
     EXPECT_EQ(move->playerState, game::PlayerState::Fire);
 }
+
+INSTANTIATE_TEST_SUITE_P(WonOrLost, FiringAtTheEnd, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Won" : "Lost"; });
 
 TEST_F(FireTest, TheLookIndexWrapsAndEachTripShowsTheLookOfItsActivation) {
     std::vector<int> indices;

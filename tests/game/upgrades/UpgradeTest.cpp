@@ -172,14 +172,32 @@ TEST_F(UpgradesTest, ABoostRequestedWhileOneRunsStartsNoSecondBoost) {
     EXPECT_EQ(Shoot()->timer, 1.0f);
 }
 
-TEST_F(UpgradesTest, ABoostCutShortByTheLevelEndingLeavesNoStepBehind) {
+class CutShort : public UpgradesTest, public testing::WithParamInterface<Choice> {};
+
+TEST_P(CutShort, ABoostEndedByTheLevelLeavesNoStepBehind) {
     Build();
-    game::BulletPowerBooster::OnBulletPowerBooster.Raise();
-    EXPECT_EQ(Shoot()->Damage(), 70);
+    bool power = GetParam() == Choice::BulletPowerPickup;
+    if (power) {
+        game::BulletPowerBooster::OnBulletPowerBooster.Raise();
+    } else {
+        game::FireRateBooster::OnFireRateBooster.Raise();
+    }
+    game::Bullet* during = Shoot();
+    EXPECT_EQ(during->Damage(), power ? 70 : 20);
+    EXPECT_EQ(during->timer, power ? 1.0f : 2.0f);
     player->SetActive(false);
     EXPECT_FALSE(upgrade->IsCollectBooster());
-    EXPECT_EQ(Shoot()->Damage(), 20);
+    game::Bullet* after = Shoot();
+    EXPECT_EQ(after->Damage(), 20);
+    EXPECT_EQ(after->timer, 1.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(TwoBulletBoosts, CutShort,
+                         testing::Values(Choice::BulletPowerPickup, Choice::FireRatePickup),
+                         [](const auto& info) {
+                             return info.param == Choice::BulletPowerPickup ? "BulletPower"
+                                                                            : "FireRate";
+                         });
 
 }  // namespace
 }  // namespace upgradetest
