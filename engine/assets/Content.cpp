@@ -339,6 +339,12 @@ bool Content::Validate(std::string& error) {
     for (int i = 0; i < SceneCount(); ++i) {
         Scene scene(scratch, _scenes[i], i);
         if (!Build(i, scene, error)) return false;
+        for (const SceneCheck& check : _checks) {
+            std::string problem = check(scene);
+            if (problem.empty()) continue;
+            error = (_root / "scenes" / (_scenes[i] + ".json")).string() + ": " + problem;
+            return false;
+        }
     }
     return true;
 }

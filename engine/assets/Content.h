@@ -3,6 +3,7 @@
 // Errors name the file, the object path and the field.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,8 +26,13 @@ class Content final : public SceneSource {
     bool Build(int index, Scene& scene, std::string& error) override;
 
     // Builds every scene of the build order into a scratch world, so a broken folder is
-    // reported before play starts.
+    // reported before play starts; each built scene also goes through every added check.
     bool Validate(std::string& error);
+
+    // A rule a scene file must keep beyond what the loader reads (the order of objects, say):
+    // it answers what is wrong with a built scene, naming the objects, or empty when nothing is.
+    using SceneCheck = std::function<std::string(const Scene&)>;
+    void AddSceneCheck(SceneCheck check) { _checks.push_back(std::move(check)); }
 
     // Templates and data assets by content path without extension ("templates/Bullet").
     // Loaded once and shared by reference for the life of the content.
@@ -46,6 +52,7 @@ class Content final : public SceneSource {
     std::map<std::string, TemplateRef> _templates;
     std::map<std::string, std::shared_ptr<DataAsset>> _assets;
     std::vector<std::string> _loadingTemplates;
+    std::vector<SceneCheck> _checks;
 };
 
 }  // namespace engine

@@ -128,4 +128,29 @@ TEST_F(ContentTest, BrokenBuildOrderIsReported) {
     EXPECT_NE(error.find("build.json: malformed JSON"), std::string::npos) << error;
 }
 
+// A rule a scene keeps beyond its fields: every added check sees each built scene, and the
+// first problem found names the scene file.
+TEST_F(ContentTest, ValidateRunsTheAddedChecksOnEveryScene) {
+    Write("scenes/build.json", R"({"scenes": ["Main", "Other"]})");
+    Write("scenes/Main.json", R"({"objects": [{"name": "A"}]})");
+    Write("scenes/Other.json", R"({"objects": [{"name": "B"}]})");
+    std::string error;
+    auto folder = engine::Content::Open(root, error);
+    ASSERT_TRUE(folder) << error;
+    std::vector<std::string> seen;
+    folder->AddSceneCheck([&](const engine::Scene& s) {
+        seen.push_back(s.Roots().front()->Name());
+        return std::string();
+    });
+    ASSERT_TRUE(folder->Validate(error)) << error;
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "B"}));
+
+    folder->AddSceneCheck([](const engine::Scene& s) {
+        return s.Roots().front()->Name() == "B" ? std::string("object 'B' is out of place")
+                                                : std::string();
+    });
+    EXPECT_FALSE(folder->Validate(error));
+    EXPECT_NE(error.find("Other.json: object 'B' is out of place"), std::string::npos) << error;
+}
+
 }  // namespace
