@@ -10,6 +10,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ashgrove/GameTypes.h"
+#include "game/ashgrove/manager/ManagerOrder.h"
 
 namespace ashgrove {
 
@@ -30,6 +31,7 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeSettings& settings, std::s
     game::RegisterGameTypes();
     auto content = engine::Content::Open(settings.contentDir, error);
     if (!content) return nullptr;
+    content->AddSceneCheck(game::ManagerOrderProblem);
     if (!content->Validate(error)) return nullptr;
 
     auto runtime = std::unique_ptr<Runtime>(new Runtime());

@@ -45,11 +45,12 @@ void SuccessPanel::OpenPanel() {
                 });
         });
 
-    // Raised at once, so leaving the game on this screen still starts the next level.
+    // Raised at once, so leaving the game on this screen still starts the next level. The level
+    // raised is the one the loader played, so a stored number below the first level counts as
+    // the first.
     if (engine::Services* services = engine::Services::Of(world)) {
         engine::SaveStore& save = services->Save();
-        save.SetInt(LoadScene::KEY_LEVEL,
-                    save.GetInt(LoadScene::KEY_LEVEL, LoadScene::kFirstLevel) + 1);
+        save.SetInt(LoadScene::KEY_LEVEL, LoadScene::NextLevel(LoadScene::SavedLevel(save)));
     }
 }
 

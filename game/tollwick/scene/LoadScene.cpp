@@ -1,6 +1,7 @@
 #include "game/tollwick/scene/LoadScene.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/ClassWide.h"
@@ -22,6 +23,10 @@ void LoadScene::ChooseScene(int buildIndex) {
 
 std::int32_t LoadScene::SavedLevel(const engine::SaveStore& save) {
     return std::max(save.GetInt(KEY_LEVEL, kFirstLevel), kFirstLevel);
+}
+
+std::int32_t LoadScene::NextLevel(std::int32_t level) {
+    return level < std::numeric_limits<std::int32_t>::max() ? level + 1 : level;
 }
 
 int LoadScene::LevelIndex(std::int32_t level, int sceneCount) {

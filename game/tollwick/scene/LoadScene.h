@@ -21,6 +21,8 @@ class LoadScene : public engine::Component {
     // The saved level number; anything below the first level reads as the first level, since a
     // lower number would load the splash or the base scene as a level, over and over.
     static std::int32_t SavedLevel(const engine::SaveStore& save);
+    // The level after `level`, held at the largest number rather than wrapping round.
+    static std::int32_t NextLevel(std::int32_t level);
     // The build index for a saved level: the number itself while it is below the last scene,
     // otherwise a random level scene drawn anew.
     static int LevelIndex(std::int32_t level, int sceneCount);
