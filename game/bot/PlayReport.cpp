@@ -7,12 +7,14 @@
 #include "engine/services/Services.h"
 #include "game/ashgrove/data/SaveKeys.h"
 #include "game/ashgrove/defense/AreaHealth.h"
+#include "game/ashgrove/defense/DefenseBase.h"
 #include "game/ashgrove/manager/HouseManager.h"
 #include "game/ashgrove/npc/AgentController.h"
 #include "game/ashgrove/zombie/ZombieSpawnManager.h"
 #include "game/bot/Active.h"
 #include "game/bot/Bot.h"
 #include "game/tollwick/manager/UIManager.h"
+#include "game/tollwick/scene/LoadScene.h"
 
 namespace game::bot {
 
@@ -25,7 +27,17 @@ std::string Seconds(double seconds) {
 }  // namespace
 
 PlayReport::PlayReport(engine::World& world, const Bot* bot, Sink sink)
-    : _world(world), _bot(bot), _sink(std::move(sink)) {}
+    : _world(world), _bot(bot), _sink(std::move(sink)) {
+    AgentController::OnZombieTarget.Subscribe<&PlayReport::Retarget>(this);
+}
+
+PlayReport::~PlayReport() {
+    AgentController::OnZombieTarget.Unsubscribe<&PlayReport::Retarget>(this);
+}
+
+void PlayReport::Retarget(AgentController* raisedBy) {
+    if (raisedBy && raisedBy->AgentType() == AgentType::People) ++_retargets;
+}
 
 void PlayReport::Say(const std::string& line) {
     if (_sink) _sink(line);
@@ -36,11 +48,12 @@ void PlayReport::NewLevel(UIManager& ui) {
     _state = static_cast<int>(ui.gameState);
     _areas.clear();
     _agentLayers.clear();
+    _turretBullets.clear();
     _waveLevel = 0;
     _playStarted = -1.0;
     _zombieHouses = HouseManager::Instance() ? HouseManager::Instance()->ZombieHouseList.size() : 0;
     auto* services = engine::Services::Of(_world);
-    _levelNumber = services ? services->Save().GetInt(SaveKeys::Level, 2) - 1 : 0;
+    _levelNumber = services ? LoadScene::SavedLevel(services->Save()) - 1 : 0;
     int scene = _world.Scenes().empty() ? -1 : _world.Scenes().back()->BuildIndex();
     Say("level " + std::to_string(_levelNumber) + " start (scene " + std::to_string(scene) + ", " +
         std::to_string(_zombieHouses) + " zombie house" + (_zombieHouses == 1 ? "" : "s") + ")");
@@ -70,6 +83,7 @@ void PlayReport::EndFrame() {
 
     WatchAreas();
     WatchAgents();
+    WatchTurrets();
 
     int state = static_cast<int>(ui->gameState);
     if (state == _state) return;
@@ -118,6 +132,14 @@ void PlayReport::WatchAgents() {
     }
 }
 
+void PlayReport::WatchTurrets() {
+    for (auto* turret : ActiveOf<DefenseBase>(_world)) {
+        int& seen = _turretBullets[turret];
+        _turretShots += turret->BulletsFired() - seen;
+        seen = turret->BulletsFired();
+    }
+}
+
 std::string PlayReport::SummaryFields() const {
     int saved = 0;
     if (auto* services = engine::Services::Of(_world))
@@ -125,7 +147,9 @@ std::string PlayReport::SummaryFields() const {
     return "\"levels_won\":" + std::to_string(_won) + ",\"levels_lost\":" + std::to_string(_lost) +
            ",\"saved_level\":" + std::to_string(saved) + ",\"waves\":" + std::to_string(_waves) +
            ",\"converted\":" + std::to_string(_converted) + ",\"last_win_cause\":\"" +
-           _lastWinCause + "\",\"play_seconds\":" + Seconds(_lastPlaySeconds);
+           _lastWinCause + "\",\"play_seconds\":" + Seconds(_lastPlaySeconds) +
+           ",\"retargets\":" + std::to_string(_retargets) +
+           ",\"turret_shots\":" + std::to_string(_turretShots);
 }
 
 }  // namespace game::bot

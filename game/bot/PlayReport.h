@@ -1,6 +1,8 @@
 #pragma once
 // Watches a game being played and tells what matters, one line per event: level start, wave
-// start, upgrade chosen, house filled, zombie house converted, level won or lost.
+// start, upgrade chosen, house filled, zombie house converted, level won or lost. It also counts
+// the turrets' bullets and the times a person stepping into an area made every zombie choose a
+// new target.
 
 #include <functional>
 #include <map>
@@ -15,8 +17,9 @@ class World;
 }  // namespace engine
 
 namespace game {
+class AgentController;
 class UIManager;
-}
+}  // namespace game
 
 namespace game::bot {
 
@@ -26,6 +29,9 @@ class PlayReport final : public engine::System {
   public:
     using Sink = std::function<void(const std::string&)>;
     PlayReport(engine::World& world, const Bot* bot, Sink sink);
+    ~PlayReport() override;
+    PlayReport(const PlayReport&) = delete;
+    PlayReport& operator=(const PlayReport&) = delete;
 
     void EndFrame() override;
 
@@ -34,6 +40,8 @@ class PlayReport final : public engine::System {
     int LevelsEnded() const { return _won + _lost; }
     int Waves() const { return _waves; }
     int Converted() const { return _converted; }
+    int Retargets() const { return _retargets; }
+    int TurretShots() const { return _turretShots; }
     const std::string& LastWinCause() const { return _lastWinCause; }
     // Simulated seconds from the start of play to the end of the level that ended last.
     double LastPlaySeconds() const { return _lastPlaySeconds; }
@@ -45,6 +53,9 @@ class PlayReport final : public engine::System {
     void NewLevel(UIManager& ui);
     void WatchAreas();
     void WatchAgents();
+    void WatchTurrets();
+    // Every zombie chooses again; only a person in an area's zone raises this with a person.
+    void Retarget(AgentController* raisedBy);
 
     engine::World& _world;
     const Bot* _bot;
@@ -62,7 +73,8 @@ class PlayReport final : public engine::System {
     };
     std::map<const engine::Component*, AreaSeen> _areas;
     std::map<const engine::Component*, int> _agentLayers;
-    int _won = 0, _lost = 0, _waves = 0, _converted = 0;
+    std::map<const engine::Component*, int> _turretBullets;
+    int _won = 0, _lost = 0, _waves = 0, _converted = 0, _retargets = 0, _turretShots = 0;
     double _lastPlaySeconds = 0.0;
     std::string _lastWinCause = "none";
 };

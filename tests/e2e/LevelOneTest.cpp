@@ -2,6 +2,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Graphics.h"
+#include "game/ashgrove/defense/DefenseBase.h"
 #include "game/ashgrove/manager/HouseManager.h"
 #include "game/bot/Active.h"
 #include "game/tollwick/manager/UIManager.h"
@@ -99,6 +100,30 @@ TEST_F(E2eTest, TheBotFindsItsWayAroundAWallAcrossTheLevel) {
     ASSERT_TRUE(run->Ready());
     ASSERT_TRUE(run->PlayLevel(kLevelSeconds)) << run->Transcript();
     EXPECT_EQ(run->report->LevelsWon(), 1) << run->Transcript();
+}
+
+// Level 1's house filled in an earlier run keeps its turret: it fires from the start, and the
+// report counts every bullet the turrets send.
+TEST_F(E2eTest, AHouseUnlockedInAnEarlierRunFiresAndTheReportCountsItsBullets) {
+    {
+        std::string error;
+        auto earlier = ashgrove::Runtime::Create({GameRun::ShippedContent(), dataDir, 1}, error);
+        ASSERT_TRUE(earlier) << error;
+        // A reach over the whole level, so the turret finds the zombies wherever they walk.
+        earlier->Services().Save().SetBool("IS_PEOPLE_AREA_CONTROLLER_KEY 11", true);
+        earlier->Services().Save().SetFloat("RADIUS_KEY 11", 80.0f);
+    }
+    auto run = Start(Profile::Idle);
+    ASSERT_TRUE(run->Ready());
+    run->Until([&] { return run->report->TurretShots() >= 5; }, 120.0);
+    int fired = 0;
+    for (auto* turret : game::bot::ActiveOf<game::DefenseBase>(run->World()))
+        fired += turret->BulletsFired();
+    EXPECT_GE(run->report->TurretShots(), 5) << run->Transcript();
+    EXPECT_EQ(run->report->TurretShots(), fired);
+    EXPECT_NE(run->report->SummaryFields().find("\"turret_shots\":" +
+                                                std::to_string(run->report->TurretShots())),
+              std::string::npos);
 }
 
 // A headless game is the same game for the same seed: the tables and the tests rely on it.

@@ -104,6 +104,7 @@ void DefenseBase::FireVolley() {
         engine::SceneObject* bullet = pool->GetPooledObject(index);
         if (!bullet) continue;
         bulletList.emplace_back(bullet);
+        ++_bulletsFired;
         bullet->SetActive(true);
         bullet->GetTransform().SetPositionAndRotation(point->Position(), point->Rotation());
         auto* shot = bullet->GetComponent<IBullet>();

@@ -94,6 +94,8 @@ class DefenseBase : public engine::Component {
     // A target was within the radius at the latest physics step.
     bool IsAreaTrigger() const { return _isAreaTrigger; }
     bool IsFiring() const { return static_cast<bool>(_zoneBulletSpawnCoroutine); }
+    // Bullets this turret has sent out since it was made (what the bot's report counts).
+    int BulletsFired() const { return _bulletsFired; }
 
     // Starts the firing routine when the area is a controller and none is recorded.
     virtual void ZoneBulletSpawnCoroutine();
@@ -119,6 +121,7 @@ class DefenseBase : public engine::Component {
     engine::Ref<engine::MeshRenderer> _foundRenderer;
     std::vector<engine::Collider*> _overlaps;
     bool _reportedNoPool = false;
+    int _bulletsFired = 0;
 };
 
 }  // namespace game
