@@ -46,6 +46,8 @@ TEST_F(E2eTest, FromAFreshSaveTheBotWinsLevelOneAndTheNextRunPlaysLevelTwo) {
         EXPECT_FALSE(game::bot::ActiveOf<game::SuccessPanel>(run->World()).empty());
         EXPECT_GT(run->report->Waves(), 0);
         EXPECT_GT(run->report->Converted(), 0);
+        // People stepping into the areas' zones made the zombies choose new targets.
+        EXPECT_GT(run->report->Retargets(), 0) << run->Transcript();
         EXPECT_EQ(run->Save().GetInt("KEY_LEVEL", 0), 3);
     }
     EXPECT_EQ(LogLines(R"("status":"Start","level":"1")"), 1);

@@ -245,5 +245,38 @@ TEST_F(AgentTest, OnlyAZoneOfAnAreaMakesZombiesChooseAgain) {
     }
 }
 
+// Each shipped area kind, placed as a level places it: a person stepping into the zone in front
+// of its door makes every zombie choose again, once for each time it steps in.
+class ShippedZoneTest : public AgentsTest, public testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        std::string kind = GetParam();
+        Build("", R"(,{"name": "Area", "template": "templates/houses/)" + kind +
+                      R"(", "transform": {"position": [0, 0, 20]}})");
+    }
+    Recorder recorder;
+};
+
+TEST_P(ShippedZoneTest, APersonSteppingIntoTheZoneMakesZombiesChooseAgainOncePerEntry) {
+    game::AgentController& person = Person({12, 0, 0});
+    Spawn({-12, 0, 0});
+    game::AgentController::OnZombieTarget.Subscribe<&Recorder::Retarget>(&recorder);
+    // The zone in front of the door, where the player stands to send people in.
+    const engine::Vec3 zone =
+        scene->FindPath("Area")->GetTransform().Position() + engine::Vec3(0, 0, -4);
+    for (int entry = 1; entry <= 2; ++entry) {
+        person.GetTransform().SetPosition(zone);
+        Steps(5);
+        EXPECT_EQ(recorder.retargets, entry) << "inside, entry " << entry;
+        person.GetTransform().SetPosition({12, 0, 0});
+        Steps(3);
+        EXPECT_EQ(recorder.retargets, entry) << "outside, after entry " << entry;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAreaKind, ShippedZoneTest,
+                         testing::Values("House", "TowerHouse", "CarHouse", "DefenseArea",
+                                         "ZombieHouse", "PlayerHouse"));
+
 }  // namespace
 }  // namespace agentstest

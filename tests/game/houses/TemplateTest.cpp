@@ -33,7 +33,8 @@ constexpr const char* kLevel = R"({"objects": [
    "overrides": {"CarDefenseHealth": {"index": 13}}},
   {"template": "templates/houses/DefenseArea", "transform": {"position": [0, 0, 20]}},
   {"template": "templates/houses/ZombieHouse", "transform": {"position": [20, 0, 20]},
-   "overrides": {"ZombieHouseHealth": {"houseCapacity": 2}}},
+   "overrides": {"ZombieHouseHealth": {"houseCapacity": 2},
+                 "Turret:HouseDefense": {"index": 1, "layerMask": 64, "timer": 0.8}}},
   {"template": "templates/houses/PlayerHouse", "transform": {"position": [40, 0, 20]}}
 ]})";
 
@@ -114,6 +115,27 @@ TEST_F(TemplateTest, TheOtherAreaTemplatesWorkAsPlaced) {
     auto& player = Area<game::PlayerHouse>("PlayerHouse");
     EXPECT_EQ(player.ZoneText()->text, "0/5");
     EXPECT_EQ(player.jumpPoints.size(), 4u);
+}
+
+// A zombie house sets no radius on its turret when it changes sides, so the template's own
+// radius is what the converted house fires within.
+TEST_F(TemplateTest, AConvertedZombieHouseFiresAtAZombieInRange) {
+    auto& zombie = Area<game::ZombieHouseHealth>("ZombieHouse");
+    game::DefenseBase* turret = zombie.DefenseArea();
+    ASSERT_NE(turret, nullptr);
+    Deliver(zombie, 2);
+    ASSERT_TRUE(zombie.IsPeopleAreaController());
+    ASSERT_TRUE(turret->IsFiring());
+
+    AddTarget(engine::Vec3(23.0f, 0.0f, 22.0f)).SetLayer(6);
+    world->RunFirstTicks();
+    int flying = 0;
+    for (int frame = 0; frame < 90 && flying == 0; ++frame) {
+        Frames(1);
+        for (auto& copy : game::Pool::Instance()->PooledObjects[1]) flying += copy->ActiveSelf();
+    }
+    EXPECT_EQ(flying, 1);
+    EXPECT_EQ(turret->BulletsFired(), 1);
 }
 
 }  // namespace

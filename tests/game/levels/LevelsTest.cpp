@@ -56,6 +56,13 @@ class LevelsTest : public ::testing::Test {
     std::filesystem::path _dataDir;
 };
 
+bool HasTrigger(const engine::SceneObject& object) {
+    for (const auto& component : object.Components())
+        if (auto* collider = dynamic_cast<const engine::Collider*>(component.get()))
+            if (collider->trigger) return true;
+    return false;
+}
+
 int SceneCount() {
     const char* root = std::getenv("ASHGROVE_CONTENT");
     std::string error;
@@ -97,7 +104,13 @@ TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
         ASSERT_NE(houses, nullptr);
         ASSERT_FALSE(houses->ZombieHouseList.empty());
         EXPECT_LE(houses->ZombieHouseList.size(), 4u);
-        for (auto& house : houses->ZombieHouseList) EXPECT_TRUE(house);
+        // A zombie house sets no radius on its turret when it changes sides: the one authored
+        // is what the converted house fires within.
+        for (auto& house : houses->ZombieHouseList) {
+            ASSERT_TRUE(house);
+            ASSERT_NE(house->DefenseArea(), nullptr) << house->Object().PathInScene();
+            EXPECT_GT(house->DefenseArea()->Radius(), 0.0f) << house->Object().PathInScene();
+        }
 
         auto* spawner = game::ZombieSpawnManager::Instance();
         ASSERT_NE(spawner, nullptr);
@@ -127,14 +140,27 @@ TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
         ASSERT_NE(defenses, nullptr);
         for (auto& listed : defenses->DefenseBaseList) EXPECT_TRUE(listed);
 
-        // Areas: tagged "Zone", with an index no other area of any level uses.
+        // Areas: a trigger of their own that the player meets (the people drop reads the area
+        // on the object it touches) and a child trigger tagged "Zone" that people meet (a person
+        // reads the area on the zone's parent); an index no other area of any level uses.
         for (auto* area : world.FindAll<game::AreaHealth>()) {
             const std::string where =
                 "scene " + std::to_string(scene) + ": " + area->Object().PathInScene();
-            EXPECT_EQ(area->Object().Tag(), "Zone") << where;
+            EXPECT_TRUE(HasTrigger(area->Object())) << where;
+            int zones = 0;
+            for (const auto& child : area->Object().Children())
+                zones += child->Tag() == "Zone" && child->ActiveSelf() && HasTrigger(*child);
+            EXPECT_EQ(zones, 1) << where;
             auto [it, added] = indexOwner.emplace(area->index, where);
             EXPECT_TRUE(added) << where << " shares index " << area->index << " with "
                                << it->second;
+        }
+        // A "Zone" anywhere else would do nothing: only a zone whose parent is an area counts.
+        for (auto* collider : world.FindAll<engine::Collider>()) {
+            const engine::SceneObject& object = collider->Object();
+            if (object.Tag() != "Zone") continue;
+            EXPECT_TRUE(object.Parent() && object.Parent()->GetComponent<game::AreaHealth>())
+                << "scene " << scene << ": " << object.PathInScene();
         }
         runtime.reset();
         engine::ClassWide::ResetAll();
