@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "HousesFixture.h"
 #include "game/ashgrove/data/SaveKeys.h"
 #include "game/ashgrove/defense/CarDefense.h"
@@ -209,6 +211,109 @@ TEST_F(AreaTest, AFillGrowsTheCapacityByTwoAndAHalfAndShowsTheNextBuilding) {
     EXPECT_EQ(rig.area->DefenseAreaTypeState(), game::DefenseAreaType::Full);
     EXPECT_FALSE(rig.parts.marker->ActiveSelf());
 }
+
+TEST_F(AreaTest, ANewBuildingBouncesInOverSevenTenthsOfASecond) {
+    Rig rig = AddArea(Kind::House, 4, 2, 3);
+    FinishScene();
+    Deliver(rig, 2);
+    engine::Transform& building = rig.parts.buildings[1]->GetTransform();
+    // The InBounce curve at 1/3, 1/2, 2/3 and 5/6 of the way, from its closed form: it dips
+    // back between the middle and two thirds, as no plain rise does.
+    const std::pair<int, float> kSamples[] = {
+        {14, 0.138889f}, {21, 0.234375f}, {28, 0.159722f}, {35, 0.789931f}, {42, 1.0f}};
+    int frame = 0;
+    for (auto [at, scale] : kSamples) {
+        Frames(at - frame);
+        frame = at;
+        EXPECT_NEAR(building.LocalScale().x, scale, 1e-4f) << "frame " << at;
+        EXPECT_NEAR(building.LocalScale().y, scale, 1e-4f) << "frame " << at;
+    }
+}
+
+struct FillCase {
+    const char* name;
+    Kind kind;
+    int capacity;
+    int before;  // people counted, and their tweens done, before the one watched
+    float from, to;
+};
+
+class FillTweenTest : public AreaTest, public testing::WithParamInterface<FillCase> {};
+
+// 0.3 s is 18 frames: moving at 9, not yet there at 17, there at 18.
+TEST_P(FillTweenTest, EachPersonMovesTheFillOverThreeTenthsOfASecond) {
+    const FillCase& c = GetParam();
+    Rig rig = AddArea(c.kind, 11, c.capacity);
+    FinishScene();
+    Deliver(rig, c.before);
+    Frames(20);
+    ASSERT_NEAR(rig.parts.fill->FillAmount(), c.from, 1e-6f);
+    Deliver(rig, 1);
+    EXPECT_NEAR(rig.parts.fill->FillAmount(), c.from, 1e-6f);
+    Frames(9);
+    float middle = rig.parts.fill->FillAmount();
+    EXPECT_GT(std::abs(middle - c.from), 0.1f * std::abs(c.to - c.from));
+    EXPECT_GT(std::abs(middle - c.to), 0.1f * std::abs(c.to - c.from));
+    Frames(8);
+    EXPECT_GT(std::abs(rig.parts.fill->FillAmount() - c.to), 1e-4f);
+    Frames(1);
+    EXPECT_NEAR(rig.parts.fill->FillAmount(), c.to, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FillTweenTest,
+                         testing::Values(FillCase{"DefenseArea", Kind::Defense, 4, 0, 0.0f, 0.25f},
+                                         FillCase{"House", Kind::House, 4, 1, 0.25f, 0.5f},
+                                         // The fill that raises the level empties the bar.
+                                         FillCase{"HouseFilling", Kind::House, 2, 1, 0.5f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct UnlockCase {
+    const char* name;
+    Kind kind;
+    bool restored;  // saved as a controller by an earlier run
+    int delivered;
+    bool unlocks;
+};
+
+class UnlockTest : public AreaTest, public testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(UnlockTest, TheTurretFadesToItsColoursWhenItsAreaIsFilledOrRestored) {
+    const UnlockCase& c = GetParam();
+    if (c.restored) {
+        Store().SetBool(AreaKey(game::SaveKeys::IsPeopleAreaController, 12), true);
+        Store().SetFloat(AreaKey(game::SaveKeys::Radius, 12), 5.0f);
+    }
+    Rig rig = AddArea(c.kind, 12, 2);
+    std::vector<engine::Color> authored;
+    for (std::size_t i = 0; i < rig.parts.model->materials.size(); ++i)
+        authored.push_back(rig.parts.model->GetColor(i));
+    FinishScene();
+    ASSERT_EQ(rig.parts.model->GetColor(0), engine::math::ToColor(rig.turret->darkColor));
+    Frames(1);
+    Deliver(rig, c.delivered);
+    Frames(19);
+    if (!c.unlocks) {
+        EXPECT_EQ(rig.parts.model->GetColor(0), engine::math::ToColor(rig.turret->darkColor));
+        return;
+    }
+    for (std::size_t i = 0; i < authored.size(); ++i) {
+        engine::Color want = engine::math::ToColor(engine::math::ToColor32(authored[i]));
+        engine::Color now = rig.parts.model->GetColor(i);
+        EXPECT_NEAR(now.r, want.r, 1e-5f) << i;
+        EXPECT_NEAR(now.g, want.g, 1e-5f) << i;
+        EXPECT_NEAR(now.b, want.b, 1e-5f) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnlockTest,
+    testing::Values(UnlockCase{"HouseFilled", Kind::House, false, 2, true},
+                    UnlockCase{"HouseHalfFull", Kind::House, false, 1, false},
+                    UnlockCase{"HouseRestored", Kind::House, true, 0, true},
+                    UnlockCase{"TowerFilled", Kind::Tower, false, 2, true},
+                    UnlockCase{"DefenseAreaFilled", Kind::Defense, false, 2, true},
+                    UnlockCase{"DefenseAreaHalfFull", Kind::Defense, false, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AreaTest, ThePeopleCountedSurviveARestart) {
     Store().SetInt(AreaKey(game::SaveKeys::HouseCapacity, 6), 10);

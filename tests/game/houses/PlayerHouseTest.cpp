@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "HousesFixture.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/ashgrove/data/SaveKeys.h"
@@ -16,8 +18,9 @@ constexpr int kIndex = 2;
 
 class PlayerHouseTest : public HousesTest {
   protected:
-    // The house at (10, 0, 0) with one landing point and `templates` booster templates.
-    game::PlayerHouse& AddPlayerHouse(int templates = 1) {
+    // The house at (10, 0, 0) with `landings` landing points, the first at (14, 0, 3), and
+    // `templates` booster templates.
+    game::PlayerHouse& AddPlayerHouse(int templates = 1, int landings = 1) {
         auto& root = Root("PlayerHouse");
         root.GetTransform().SetPosition(engine::Vec3(10.0f, 0.0f, 0.0f));
         auto& house = root.AddComponent<game::PlayerHouse>();
@@ -26,9 +29,12 @@ class PlayerHouseTest : public HousesTest {
         for (int i = 0; i < templates; ++i)
             house.booster.push_back(
                 std::make_shared<engine::SceneObject>("Booster" + std::to_string(i)));
-        auto& landing = Root("Landing");
-        landing.GetTransform().SetPosition(engine::Vec3(14.0f, 0.0f, 3.0f));
-        house.jumpPoints.emplace_back(&landing.GetTransform());
+        for (int i = 0; i < landings; ++i) {
+            auto& landing = Root("Landing" + std::to_string(i));
+            landing.GetTransform().SetPosition(
+                engine::Vec3(14.0f, 0.0f, 3.0f + 4.0f * static_cast<float>(i)));
+            house.jumpPoints.emplace_back(&landing.GetTransform());
+        }
         return house;
     }
 
@@ -84,6 +90,32 @@ TEST_F(PlayerHouseTest, BoostersAreHandedOutInTurn) {
         thrown.push_back(house.LastBooster()->Name());
     }
     EXPECT_EQ(thrown, (std::vector<std::string>{"Booster0", "Booster1", "Booster0"}));
+}
+
+TEST_F(PlayerHouseTest, EachBoosterLandsOnALandingPointChosenAtRandom) {
+    game::PlayerHouse& house = AddPlayerHouse(1, 3);
+    Store().SetInt(AreaKey(game::SaveKeys::NewHouseCapacity, kIndex), 1);
+    FinishScene();
+    constexpr int kFills = 300;
+    std::vector<engine::SceneObject*> thrown;
+    for (int fill = 0; fill < kFills; ++fill) {
+        Deliver(house, 1);
+        thrown.push_back(house.LastBooster());
+    }
+    Frames(62);
+    int landed[3] = {0, 0, 0};
+    for (engine::SceneObject* booster : thrown) {
+        engine::Vec3 at = booster->GetTransform().Position();
+        int point = static_cast<int>(std::lround((at.z - 3.0f) / 4.0f));
+        ASSERT_TRUE(point >= 0 && point < 3) << at.z;
+        ASSERT_NEAR(at.z, 3.0f + 4.0f * static_cast<float>(point), 1e-3f);
+        ++landed[point];
+    }
+    // Each near a third: far outside what chance gives a fair draw, well inside a skewed one.
+    for (int count : landed) {
+        EXPECT_GT(count, kFills / 3 - 40);
+        EXPECT_LT(count, kFills / 3 + 40);
+    }
 }
 
 struct GrowthCase {

@@ -71,6 +71,8 @@ class TurretTest : public HousesTest {
 TEST_F(TurretTest, WithoutAControllerItAimsButNeverFires) {
     Build();
     AddTarget(engine::Vec3(3.0f, 0.0f, 4.0f));
+    // Above the target, so turning level differs from facing it.
+    turret->GunPoints()[0]->SetLocalPosition(engine::Vec3(0.0f, 1.5f, 0.0f));
     FinishScene();
     turret->ZoneBulletSpawnCoroutine();
     EXPECT_FALSE(turret->IsFiring());

@@ -95,6 +95,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZombieLookTest,
                                          LookCase{"FillingOfFour", 4, 4, 0.75f, 25.0f, "4/4"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ZombieHouseTest, TheFillingPersonShrinksTheZoneMarkerAwayInAFifthOfASecond) {
+    ZombieRig rig = AddZombieHouse(3, 2);
+    FinishScene();
+    engine::Transform& marker = rig.parts.marker->GetTransform();
+    engine::Transform& image = rig.parts.fill->GetTransform();
+    rig.house->PeopleHouse();
+    Frames(20);
+    EXPECT_EQ(marker.LocalScale(), engine::Vec3(1.0f));
+    rig.house->PeopleHouse();
+    Frames(6);
+    for (engine::Transform* t : {&marker, &image}) {
+        EXPECT_GT(t->LocalScale().x, 0.05f) << t->Object().Name();
+        EXPECT_LT(t->LocalScale().x, 0.95f) << t->Object().Name();
+    }
+    Frames(6);
+    for (engine::Transform* t : {&marker, &image})
+        EXPECT_EQ(t->LocalScale(), engine::Vec3(0.0f)) << t->Object().Name();
+    // Shrunk away, not hidden: the base rule leaves the marker active.
+    EXPECT_TRUE(rig.parts.marker->ActiveSelf());
+}
+
 TEST_F(ZombieHouseTest, RemapIsLinearAndUnclamped) {
     EXPECT_FLOAT_EQ(game::ZombieHouseHealth::Remap(0.25f, 0.0f, 1.0f, 100.0f, 0.0f), 75.0f);
     EXPECT_FLOAT_EQ(game::ZombieHouseHealth::Remap(1.5f, 0.0f, 1.0f, 100.0f, 0.0f), -50.0f);
