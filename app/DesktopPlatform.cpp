@@ -1,3 +1,4 @@
+#include "app/GameNames.h"
 #include "app/PlatformServices.h"
 #include "app/Runtime.h"
 #include "engine/services/DesktopServices.h"
@@ -6,8 +7,10 @@
 namespace ashgrove {
 
 engine::Services& AddPlatformServices(engine::World& world, const RuntimeSettings& settings) {
-    auto dataDir = settings.dataDir.empty() ? engine::DefaultDataDir() : settings.dataDir;
-    return world.AddSystemAs<engine::Services, engine::DesktopServices>(dataDir);
+    const engine::ServiceNames names = GameServiceNames();
+    auto dataDir =
+        settings.dataDir.empty() ? engine::DefaultDataDir(names.dataFolder) : settings.dataDir;
+    return world.AddSystemAs<engine::Services, engine::DesktopServices>(dataDir, names.saveFile);
 }
 
 }  // namespace ashgrove

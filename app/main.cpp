@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameNames.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "engine/core/Log.h"
@@ -62,8 +63,10 @@ int RunScreenshot(ashgrove::Runtime& runtime, const ashgrove::Options& options) 
     const double seconds = options.seconds < 0.0 ? 0.0 : options.seconds;
     const long long frames = static_cast<long long>(seconds * 60.0 + 0.5);
     for (long long f = 0; f < frames; ++f) world.Frame(1.0 / 60.0);
+    engine::render::RenderOptions render;
+    render.fontFolder = ashgrove::FontFolderFromEnvironment();
     if (!engine::render::SaveScreenshot(world, options.screenshot, options.width, options.height,
-                                        &error)) {
+                                        render, &error)) {
         std::fprintf(stderr, "ashgrove: no screenshot: %s\n", error.c_str());
         return 1;
     }
@@ -87,6 +90,8 @@ int RunInWindow(ashgrove::Runtime& runtime, const ashgrove::Options& options) {
         return 1;
     }
     engine::render::WindowOptions window;
+    window.title = ashgrove::kWindowTitle;
+    window.render.fontFolder = ashgrove::FontFolderFromEnvironment();
     window.width = options.width;
     window.height = options.height;
     window.seconds = options.seconds;
@@ -118,9 +123,10 @@ int main(int argc, char** argv) {
             if (!info) return std::nullopt;
             return info->type;
         };
-        auto dataDir = options.dataDir.empty() ? engine::DefaultDataDir()
+        const engine::ServiceNames names = ashgrove::GameServiceNames();
+        auto dataDir = options.dataDir.empty() ? engine::DefaultDataDir(names.dataFolder)
                                                : std::filesystem::path(options.dataDir);
-        return engine::RunSaveCommand(words, dataDir, keyTypes, std::cout, std::cerr);
+        return engine::RunSaveCommand(words, dataDir, names, keyTypes, std::cout, std::cerr);
     }
 
     ashgrove::RuntimeSettings settings;

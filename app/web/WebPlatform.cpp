@@ -1,3 +1,4 @@
+#include "app/GameNames.h"
 #include "app/PlatformServices.h"
 #include "app/Runtime.h"
 #include "engine/services/BrowserServices.h"
@@ -6,7 +7,7 @@ namespace ashgrove {
 
 // The page has no data directory: the save lives in its local storage.
 engine::Services& AddPlatformServices(engine::World& world, const RuntimeSettings&) {
-    return world.AddSystemAs<engine::Services, engine::BrowserServices>();
+    return world.AddSystemAs<engine::Services, engine::BrowserServices>(GameServiceNames());
 }
 
 }  // namespace ashgrove

@@ -11,6 +11,8 @@
 
 namespace {
 
+const engine::SaveFileIdentity kBenchSaveFile{0x42534e31, "not a benchmark save"};
+
 struct Dir {
     std::filesystem::path path;
     Dir() {
@@ -23,7 +25,7 @@ struct Dir {
 
 void BM_DurableWrite(benchmark::State& state) {
     Dir dir;
-    engine::SqliteSaveStore store(dir.path);
+    engine::SqliteSaveStore store(dir.path, kBenchSaveFile);
     int n = 0;
     for (auto _ : state) store.SetInt("PEOPLE_COUNT_KEY 3", ++n);
 }
@@ -31,7 +33,7 @@ BENCHMARK(BM_DurableWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_HouseFillingInOneTransaction(benchmark::State& state) {
     Dir dir;
-    engine::SqliteSaveStore store(dir.path);
+    engine::SqliteSaveStore store(dir.path, kBenchSaveFile);
     int n = 0;
     for (auto _ : state) {
         engine::SaveTransaction filling(store);
@@ -47,13 +49,13 @@ BENCHMARK(BM_HouseFillingInOneTransaction)->Unit(benchmark::kMicrosecond);
 void BM_OpenSave(benchmark::State& state) {
     Dir dir;
     {
-        engine::SqliteSaveStore store(dir.path);
+        engine::SqliteSaveStore store(dir.path, kBenchSaveFile);
         engine::SaveTransaction all(store);
         for (int i = 0; i < state.range(0); ++i)
             store.SetInt("PEOPLE_COUNT_KEY " + std::to_string(i), i);
     }
     for (auto _ : state) {
-        engine::SqliteSaveStore store(dir.path);
+        engine::SqliteSaveStore store(dir.path, kBenchSaveFile);
         benchmark::DoNotOptimize(store.GetInt("PEOPLE_COUNT_KEY 0"));
     }
 }
@@ -61,7 +63,7 @@ BENCHMARK(BM_OpenSave)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_Read(benchmark::State& state) {
     Dir dir;
-    engine::SqliteSaveStore store(dir.path);
+    engine::SqliteSaveStore store(dir.path, kBenchSaveFile);
     store.SetFloat("FIRE_RATE_KEY", 1.0f);
     for (auto _ : state) benchmark::DoNotOptimize(store.GetFloat("FIRE_RATE_KEY", 1.0f));
 }

@@ -29,7 +29,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_Window* window =
-        SDL_CreateWindow("ashgrove offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_CreateWindow("offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     c->_window = window;
     if (!window) return fail(std::string("no off-screen surface: ") + SDL_GetError());
     c->_context = SDL_GL_CreateContext(window);
@@ -126,10 +126,10 @@ Image OffscreenContext::ReadPixels() {
 }
 
 bool SaveScreenshot(World& world, const std::string& path, int width, int height,
-                    std::string* error) {
+                    const RenderOptions& options, std::string* error) {
     auto context = OffscreenContext::Create(width, height, error);
     if (!context) return false;
-    Renderer renderer;
+    Renderer renderer(options);
     if (!renderer.Ok()) {
         if (error) *error = "renderer: " + renderer.Error();
         return false;

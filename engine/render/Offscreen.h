@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 class World;
@@ -45,6 +46,6 @@ class OffscreenContext {
 // Draws the world's current frame off screen at `width` x `height` pixels and writes it as a
 // PNG; false with a message when no context can be made or the file cannot be written.
 bool SaveScreenshot(World& world, const std::string& path, int width, int height,
-                    std::string* error = nullptr);
+                    const RenderOptions& options = {}, std::string* error = nullptr);
 
 }  // namespace engine::render

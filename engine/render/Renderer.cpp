@@ -13,7 +13,7 @@ Renderer::Renderer(const RenderOptions& options) : _gpu(std::make_unique<Gpu>())
         return;
     }
     std::string font = options.fontPath;
-    if (font.empty()) font = FindFontFile(Text().font).string();
+    if (font.empty()) font = FindFontFile(Text().font, options.fontFolder).string();
     if (font.empty()) font = kDefaultFont;
     std::string fontError;
     if (_glyphs.Load(font, &fontError)) {

@@ -2,6 +2,7 @@
 // Draws a world's view and UI components with OpenGL ES 3 into the current framebuffer. It
 // needs a current context made by a driver (a window, an OffscreenContext, a browser canvas).
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,9 @@ struct SceneCache;
 
 struct RenderOptions {
     // Every text is drawn in this one font; empty: the texts' default font as the UI layer finds
-    // it (ASHGROVE_FONTS first), else the system's DejaVu Sans Bold.
+    // it (in `fontFolder` first), else the system's DejaVu Sans Bold.
     std::string fontPath;
+    std::filesystem::path fontFolder;
 };
 
 struct RenderStats {

@@ -217,7 +217,7 @@ int RunWindow(World& world, const WindowOptions& options, std::string* error) {
     std::unique_ptr<void, void (*)(void*)> contextOwner(context, SDL_GL_DeleteContext);
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
 
-    auto renderer = std::make_unique<Renderer>();
+    auto renderer = std::make_unique<Renderer>(options.render);
     if (!renderer->Ok()) return fail("renderer: " + renderer->Error());
 
     using Clock = std::chrono::steady_clock;

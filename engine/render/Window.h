@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/Renderer.h"
+
 namespace engine {
 class World;
 }
@@ -12,11 +14,12 @@ class World;
 namespace engine::render {
 
 struct WindowOptions {
-    std::string title = "Ashgrove";
+    std::string title;
     int width = 540;  // window points; the drawable may have more pixels on a high-DPI screen
     int height = 960;
     bool fullscreen = false;
     double seconds = -1.0;  // stop after this much unscaled time; < 0 plays until closed
+    RenderOptions render;
     // Runs before every frame (a bot's input, say).
     std::function<void(World&)> beforeFrame;
 };

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-BrowserServices::BrowserServices()
-    : _save(std::make_unique<LocalStorage>()), _haptics(std::make_unique<VibrationRumble>()) {}
+BrowserServices::BrowserServices(const ServiceNames& names)
+    : _save(std::make_unique<LocalStorage>(), names.saveItems),
+      _log(names.eventItem, names.eventConsolePrefix),
+      _haptics(std::make_unique<VibrationRumble>()) {}
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/services/CallbackQueue.h"
 #include "engine/services/ItemSaveStore.h"
 #include "engine/services/Recording.h"
+#include "engine/services/ServiceNames.h"
 #include "engine/services/Services.h"
 #include "engine/services/WebApis.h"
 
@@ -12,7 +13,7 @@ namespace engine {
 
 class BrowserServices : public Services {
   public:
-    BrowserServices();
+    explicit BrowserServices(const ServiceNames& names);
 
     SaveStore& Save() override { return _save; }
     Analytics& GetAnalytics() override { return _analytics; }

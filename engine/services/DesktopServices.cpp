@@ -2,8 +2,9 @@
 
 namespace engine {
 
-DesktopServices::DesktopServices(std::filesystem::path dataDir, std::unique_ptr<Rumble> rumble)
-    : _save(dataDir),
+DesktopServices::DesktopServices(std::filesystem::path dataDir, SaveFileIdentity saveFile,
+                                 std::unique_ptr<Rumble> rumble)
+    : _save(dataDir, std::move(saveFile)),
       _log(dataDir / kEventLogName),
       _haptics(std::move(rumble)),
       _platform(Platform::Desktop) {}

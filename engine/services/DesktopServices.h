@@ -16,9 +16,9 @@ class DesktopServices : public Services {
   public:
     static constexpr const char* kEventLogName = "analytics.jsonl";
 
-    // `dataDir` is DefaultDataDir() unless the command line names another.
-    explicit DesktopServices(std::filesystem::path dataDir,
-                             std::unique_ptr<Rumble> rumble = nullptr);
+    // `dataDir` is the game's DefaultDataDir() unless the command line names another.
+    DesktopServices(std::filesystem::path dataDir, SaveFileIdentity saveFile,
+                    std::unique_ptr<Rumble> rumble = nullptr);
 
     SaveStore& Save() override { return _save; }
     Analytics& GetAnalytics() override { return _analytics; }

@@ -52,17 +52,17 @@ std::optional<std::vector<SaveEntry>> ItemSaveStore::Parse(const std::string& te
     return entries;
 }
 
-ItemSaveStore::ItemSaveStore(std::unique_ptr<TextItemStorage> storage)
-    : _storage(std::move(storage)) {
-    auto text = _storage->Read(kItemName);
+ItemSaveStore::ItemSaveStore(std::unique_ptr<TextItemStorage> storage, SaveItemNames names)
+    : _storage(std::move(storage)), _names(std::move(names)) {
+    auto text = _storage->Read(_names.save);
     if (!text) return;
     std::string reason;
     auto entries = Parse(*text, reason);
     if (!entries) {
-        _movedAside = _storage->Write(kUnreadableName, *text);
-        Log::Warning(std::string("Save ") + kItemName + " is unreadable (" + reason +
+        _movedAside = _storage->Write(_names.unreadable, *text);
+        Log::Warning(std::string("Save ") + _names.save + " is unreadable (" + reason +
                      "); starting from defaults" +
-                     (_movedAside ? std::string(", the old item kept as ") + kUnreadableName
+                     (_movedAside ? std::string(", the old item kept as ") + _names.unreadable
                                   : std::string()));
         return;
     }
@@ -133,7 +133,7 @@ void ItemSaveStore::CommitTransaction() {
 
 void ItemSaveStore::Flush() {
     _itemExists = true;
-    if (_storage->Write(kItemName, Format(_values.Entries()))) {
+    if (_storage->Write(_names.save, Format(_values.Entries()))) {
         _unwritten = false;
         return;
     }
@@ -141,7 +141,7 @@ void ItemSaveStore::Flush() {
     _unwritten = true;
     if (!_writeFailureLogged) {
         _writeFailureLogged = true;
-        Log::Warning(std::string("Save ") + kItemName +
+        Log::Warning(std::string("Save ") + _names.save +
                      " could not be written (storage full or switched off); the game keeps "
                      "playing from memory");
     }

@@ -9,6 +9,7 @@
 
 #include "engine/services/MemorySaveStore.h"
 #include "engine/services/SaveStore.h"
+#include "engine/services/ServiceNames.h"
 
 namespace engine {
 
@@ -23,13 +24,9 @@ class TextItemStorage {
 
 class ItemSaveStore : public SaveStore {
   public:
-    static constexpr const char* kItemName = "ashgrove.save";
-    // Where an item that is not a readable save is moved, so the player's bytes are not lost.
-    static constexpr const char* kUnreadableName = "ashgrove.save.unreadable";
-
-    // Reads the save item if there is one; an unreadable one is moved aside (one log line) and
-    // the store starts empty.
-    explicit ItemSaveStore(std::unique_ptr<TextItemStorage> storage);
+    // Reads the save item if there is one; an unreadable one is moved aside to the unreadable
+    // item, so the player's bytes are not lost (one log line), and the store starts empty.
+    ItemSaveStore(std::unique_ptr<TextItemStorage> storage, SaveItemNames names);
 
     void SetInt(std::string_view key, std::int32_t value) override;
     void SetFloat(std::string_view key, float value) override;
@@ -62,6 +59,7 @@ class ItemSaveStore : public SaveStore {
     void Flush();
 
     std::unique_ptr<TextItemStorage> _storage;
+    SaveItemNames _names;
     MemorySaveStore _values;
     bool _itemExists = false;
     bool _movedAside = false;

@@ -11,12 +11,16 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: ashgrove save dump\n"
-    "       ashgrove save get KEY\n"
-    "       ashgrove save set KEY int|float|bool|record VALUE\n"
-    "       ashgrove save reset --yes\n"
-    "(each takes --data-dir DIR)\n";
+std::string Usage(const std::string& program) {
+    std::string usage;
+    const char* lead = "usage: ";
+    for (const char* words :
+         {"dump", "get KEY", "set KEY int|float|bool|record VALUE", "reset --yes"}) {
+        usage.append(lead).append(program).append(" save ").append(words).append("\n");
+        lead = "       ";
+    }
+    return usage + "(each takes --data-dir DIR)\n";
+}
 
 nlohmann::ordered_json ValueJson(const SaveEntry& entry) {
     switch (entry.type) {
@@ -98,7 +102,8 @@ int Set(SqliteSaveStore& store, const std::string& key, const std::string& typeN
 }  // namespace
 
 int RunSaveCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-                   const SaveKeyTypes& keyTypes, std::ostream& out, std::ostream& err) {
+                   const ServiceNames& names, const SaveKeyTypes& keyTypes, std::ostream& out,
+                   std::ostream& err) {
     const std::string verb = args.empty() ? "" : args[0];
     auto arity = [&](std::size_t n) { return args.size() == n; };
 
@@ -116,12 +121,12 @@ int RunSaveCommand(const std::vector<std::string>& args, const std::filesystem::
     }
     if ((verb == "dump" && arity(1)) || (verb == "get" && arity(2)) ||
         (verb == "set" && arity(4))) {
-        SqliteSaveStore store(dataDir);
+        SqliteSaveStore store(dataDir, names.saveFile);
         if (verb == "dump") return Dump(store, out);
         if (verb == "get") return Get(store, args[1], out, err);
         return Set(store, args[1], args[2], args[3], keyTypes, err);
     }
-    err << kUsage;
+    err << Usage(names.program);
     return 2;
 }
 

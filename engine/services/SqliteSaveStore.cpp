@@ -15,8 +15,6 @@ namespace engine {
 
 namespace {
 
-// Marks the file as ours, so another program's database is not read as a save.
-constexpr int kApplicationId = 0x41534731;
 constexpr int kSchemaVersion = 1;
 
 class Statement {
@@ -91,19 +89,19 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::s
 
 }  // namespace
 
-std::filesystem::path DefaultDataDir() {
+std::filesystem::path DefaultDataDir(const std::string& folder) {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        return std::filesystem::path(xdg) / "ashgrove";
+        return std::filesystem::path(xdg) / folder;
     const char* home = std::getenv("HOME");
     if (!home || !home[0]) {
         if (const passwd* entry = getpwuid(getuid())) home = entry->pw_dir;
     }
-    if (!home || !home[0]) return std::filesystem::path("ashgrove-data");
-    return std::filesystem::path(home) / ".local" / "share" / "ashgrove";
+    if (!home || !home[0]) return std::filesystem::path(folder + "-data");
+    return std::filesystem::path(home) / ".local" / "share" / folder;
 }
 
-SqliteSaveStore::SqliteSaveStore(std::filesystem::path dataDir)
-    : _dir(std::move(dataDir)), _path(_dir / kFileName) {
+SqliteSaveStore::SqliteSaveStore(std::filesystem::path dataDir, SaveFileIdentity identity)
+    : _dir(std::move(dataDir)), _path(_dir / kFileName), _identity(std::move(identity)) {
     std::error_code ec;
     if (!std::filesystem::exists(_path, ec)) return;
     _fileExists = true;
@@ -167,8 +165,8 @@ SqliteSaveStore::OpenResult SqliteSaveStore::OpenExisting(std::string& reason) {
     }
     // An empty file is an empty database: a save that never got its first write.
     bool empty = applicationId == 0 && version == 0 && tables == 0;
-    if (!empty && applicationId != kApplicationId) {
-        reason = "not an Ashgrove save";
+    if (!empty && applicationId != _identity.mark) {
+        reason = _identity.foreignReason;
         return OpenResult::Damaged;
     }
     if (!empty && version != kSchemaVersion) {
@@ -225,7 +223,7 @@ bool SqliteSaveStore::MakeSchema(std::string& reason) {
         "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL,"
         " type TEXT NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
         "PRAGMA application_id=" +
-        std::to_string(kApplicationId) +
+        std::to_string(_identity.mark) +
         ";"
         "PRAGMA user_version=" +
         std::to_string(kSchemaVersion) + ";COMMIT;";

@@ -7,22 +7,24 @@
 #include <set>
 
 #include "engine/services/SaveStore.h"
+#include "engine/services/ServiceNames.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
 
-// $XDG_DATA_HOME/ashgrove, else ~/.local/share/ashgrove.
-std::filesystem::path DefaultDataDir();
+// $XDG_DATA_HOME/`folder`, else ~/.local/share/`folder`.
+std::filesystem::path DefaultDataDir(const std::string& folder);
 
 class SqliteSaveStore : public SaveStore {
   public:
     static constexpr const char* kFileName = "save.db";
 
     // Reads the save in `dataDir` if there is one; the file is made at the first write. A file
-    // that is not a readable save is moved aside and the store starts empty.
-    explicit SqliteSaveStore(std::filesystem::path dataDir);
+    // that is not a readable save, or not one marked as `identity`'s, is moved aside and the
+    // store starts empty.
+    SqliteSaveStore(std::filesystem::path dataDir, SaveFileIdentity identity);
     ~SqliteSaveStore() override;
     SqliteSaveStore(const SqliteSaveStore&) = delete;
     SqliteSaveStore& operator=(const SqliteSaveStore&) = delete;
@@ -67,6 +69,7 @@ class SqliteSaveStore : public SaveStore {
 
     std::filesystem::path _dir;
     std::filesystem::path _path;
+    SaveFileIdentity _identity;
     std::filesystem::path _movedAside;
     std::map<std::string, SaveEntry, std::less<>> _entries;
     std::set<std::string, std::less<>> _unwritten;

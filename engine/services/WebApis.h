@@ -23,14 +23,18 @@ class LocalStorage : public TextItemStorage {
 // kKeptLines events, so a long play cannot fill the storage the save needs.
 class LocalStorageEventLog : public EventLog {
   public:
-    static constexpr const char* kItemName = "ashgrove.events";
     static constexpr int kKeptLines = 500;
 
-    LocalStorageEventLog();
+    // Keeps the lines in the item `itemName`; each console line starts with `consolePrefix`.
+    LocalStorageEventLog(std::string itemName, std::string consolePrefix);
 
   protected:
     bool Append(const std::string& line) override;
-    std::string Where() const override { return std::string("local storage ") + kItemName; }
+    std::string Where() const override { return "local storage " + _itemName; }
+
+  private:
+    std::string _itemName;
+    std::string _consolePrefix;
 };
 
 // navigator.vibrate where the browser has it (phones); a phone's one motor has no strength, so a

@@ -83,9 +83,10 @@ std::vector<Vec2> Image::FillShape(const Box2& rect) const {
     return shape;
 }
 
-std::filesystem::path FindFontFile(const std::string& font) {
+std::filesystem::path FindFontFile(const std::string& font,
+                                   const std::filesystem::path& firstFolder) {
     std::vector<std::filesystem::path> folders;
-    if (const char* env = std::getenv("ASHGROVE_FONTS")) folders.emplace_back(env);
+    if (!firstFolder.empty()) folders.push_back(firstFolder);
     folders.emplace_back("/usr/share/fonts/truetype/dejavu");
     folders.emplace_back("/usr/share/fonts/truetype");
     folders.emplace_back("/usr/share/fonts");

@@ -73,8 +73,9 @@ class Text : public Graphic {
     float outlineWidth = 0.0f;  // canvas units; 0 draws none
 };
 
-// The TrueType file of a font name: ASHGROVE_FONTS first, then the system's font folders; empty
-// when it is not installed.
-std::filesystem::path FindFontFile(const std::string& font);
+// The TrueType file of a font name: `firstFolder` first (when given), then the system's font
+// folders; empty when it is not installed.
+std::filesystem::path FindFontFile(const std::string& font,
+                                   const std::filesystem::path& firstFolder = {});
 
 }  // namespace engine

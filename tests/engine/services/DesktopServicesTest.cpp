@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
+#include "TestNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/DesktopServices.h"
@@ -29,7 +30,7 @@ class DesktopServicesTest : public testing::Test {
     TempDir dir;
     engine::World world;
     engine::DesktopServices& services =
-        world.AddSystemAs<engine::Services, engine::DesktopServices>(dir.Path());
+        world.AddSystemAs<engine::Services, engine::DesktopServices>(dir.Path(), kTestSaveFile);
     std::filesystem::path eventLog = dir.Path() / engine::DesktopServices::kEventLogName;
 };
 
@@ -57,7 +58,7 @@ TEST_F(DesktopServicesTest, ProgressionEventsAreAppendedAsJsonLines) {
 
     // A second run appends to the same log.
     engine::World next;
-    next.AddSystemAs<engine::Services, engine::DesktopServices>(dir.Path());
+    next.AddSystemAs<engine::Services, engine::DesktopServices>(dir.Path(), kTestSaveFile);
     engine::Services::Of(next)->GetAnalytics().Progression(engine::ProgressionStatus::Start, "2");
     EXPECT_EQ(ReadLines(eventLog).size(), 5u);
 }

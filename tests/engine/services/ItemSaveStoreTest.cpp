@@ -13,7 +13,7 @@ using engine::ItemSaveStore;
 class ItemSaveStoreTest : public testing::Test {
   protected:
     std::shared_ptr<MemoryItemsState> items = std::make_shared<MemoryItemsState>();
-    std::string Item() const { return items->items.at(ItemSaveStore::kItemName); }
+    std::string Item() const { return items->items.at(kTestSaveItems.save); }
 };
 
 TEST_F(ItemSaveStoreTest, AReopenedStoreReadsEveryValueWithItsType) {
@@ -78,13 +78,13 @@ TEST_F(ItemSaveStoreTest, AnUnreadableItemIsMovedAsideAndPlayStartsFromDefaults)
     for (const char* text : broken) {
         SCOPED_TRACE(text);
         items = std::make_shared<MemoryItemsState>();
-        items->items[ItemSaveStore::kItemName] = text;
+        items->items[kTestSaveItems.save] = text;
         engine::LogCapture log;
         auto store = OpenItemStore(items);
         EXPECT_FALSE(store->FileExists());
         EXPECT_TRUE(store->Entries().empty());
         EXPECT_TRUE(store->MovedAside());
-        EXPECT_EQ(items->items.at(ItemSaveStore::kUnreadableName), text);
+        EXPECT_EQ(items->items.at(kTestSaveItems.unreadable), text);
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_NE(log.Lines()[0].text.find("unreadable"), std::string::npos);
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "TestNames.h"
 #include "engine/services/ItemSaveStore.h"
 
 struct MemoryItemsState {
@@ -37,5 +38,6 @@ class MemoryItems : public engine::TextItemStorage {
 
 inline std::unique_ptr<engine::ItemSaveStore> OpenItemStore(
     const std::shared_ptr<MemoryItemsState>& state) {
-    return std::make_unique<engine::ItemSaveStore>(std::make_unique<MemoryItems>(state));
+    return std::make_unique<engine::ItemSaveStore>(std::make_unique<MemoryItems>(state),
+                                                   kTestSaveItems);
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "TempDir.h"
+#include "TestNames.h"
 #include "engine/services/SaveCommand.h"
 #include "engine/services/SqliteSaveStore.h"
 
@@ -28,7 +29,7 @@ class SaveCommandTest : public testing::Test {
     int Run(std::vector<std::string> args) {
         std::ostringstream o;
         std::ostringstream e;
-        int status = engine::RunSaveCommand(args, dir.Path(), GameKeys, o, e);
+        int status = engine::RunSaveCommand(args, dir.Path(), TestServiceNames(), GameKeys, o, e);
         out = o.str();
         err = e.str();
         return status;
@@ -37,7 +38,7 @@ class SaveCommandTest : public testing::Test {
 
 TEST_F(SaveCommandTest, DumpShowsEveryKeyWithTypeAndValue) {
     {
-        engine::SqliteSaveStore store(dir.Path());
+        engine::SqliteSaveStore store(dir.Path(), kTestSaveFile);
         store.SetInt("KEY_LEVEL", 2);
         store.SetFloat("CHARACTER_SPEED", 5.1f);
         store.SetBool("Key_Zombie", true);
@@ -67,7 +68,7 @@ TEST_F(SaveCommandTest, SetThenGet) {
     EXPECT_EQ(out, "7\n");
     ASSERT_EQ(Run({"get", "Main"}), 0);
     EXPECT_EQ(out, "{\"DefenseDataList\":[]}\n");
-    engine::SqliteSaveStore store(dir.Path());
+    engine::SqliteSaveStore store(dir.Path(), kTestSaveFile);
     EXPECT_EQ(store.GetInt("PEOPLE_COUNT_KEY 12"), -3);
 }
 
@@ -112,7 +113,7 @@ TEST_F(SaveCommandTest, ResetDeletesTheSaveOnlyWhenConfirmed) {
 TEST_F(SaveCommandTest, UnknownWordsPrintTheUsage) {
     for (std::vector<std::string> args : {std::vector<std::string>{}, {"show"}, {"dump", "x"}}) {
         EXPECT_EQ(Run(args), 2);
-        EXPECT_NE(err.find("usage: ashgrove save"), std::string::npos);
+        EXPECT_NE(err.find("usage: game save dump\n       game save get KEY"), std::string::npos);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "TestNames.h"
 #include "engine/core/Log.h"
 #include "engine/services/SqliteSaveStore.h"
 
@@ -204,7 +205,7 @@ SaveKillReport RunSaveKills(const std::filesystem::path& child,
         ++report.kills;
 
         engine::LogCapture log;
-        engine::SqliteSaveStore store(dataDir);
+        engine::SqliteSaveStore store(dataDir, kTestSaveFile);
         if (!store.MovedAside().empty() || !log.Lines().empty()) {
             ++report.unreadable;
             problem(log.Lines().empty() ? "save moved aside" : log.Lines()[0].text);
@@ -221,7 +222,7 @@ int RunSaveKillWriter(const std::filesystem::path& dataDir, long start, std::uin
     // A driver that dies (an interrupted test) takes its writer with it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() == 1) return 1;
-    engine::SqliteSaveStore store(dataDir);
+    engine::SqliteSaveStore store(dataDir, kTestSaveFile);
     std::mt19937 random(seed ^ static_cast<std::uint32_t>(start * 2654435761u));
     for (long n = start;; ++n) {
         auto kind = static_cast<Kind>(std::uniform_int_distribution<int>(0, 4)(random));

@@ -5,6 +5,7 @@
 
 #include "MemoryItems.h"
 #include "TempDir.h"
+#include "TestNames.h"
 #include "engine/services/MemorySaveStore.h"
 #include "engine/services/SaveValue.h"
 #include "engine/services/SqliteSaveStore.h"
@@ -25,7 +26,7 @@ struct DirHolder {
     TempDir dir;
 };
 struct TempSqliteStore : DirHolder, engine::SqliteSaveStore {
-    TempSqliteStore() : engine::SqliteSaveStore(dir.Path()) {}
+    TempSqliteStore() : engine::SqliteSaveStore(dir.Path(), kTestSaveFile) {}
 };
 
 class SaveStoreContract : public testing::TestWithParam<Backend> {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
+#include "TestNames.h"
 #include "engine/core/Log.h"
 #include "engine/services/SqliteSaveStore.h"
 
@@ -43,7 +44,7 @@ class SqliteSaveStoreTest : public testing::Test {
 
 TEST_F(SqliteSaveStoreTest, AFreshInstallHasNoFileUntilTheFirstWrite) {
     {
-        SqliteSaveStore store(dir.Path() / "nested");
+        SqliteSaveStore store(dir.Path() / "nested", kTestSaveFile);
         EXPECT_FALSE(store.FileExists());
         EXPECT_EQ(store.GetInt("KEY_LEVEL", 2), 2);
         EXPECT_FALSE(fs::exists(dir.Path() / "nested"));
@@ -51,7 +52,7 @@ TEST_F(SqliteSaveStoreTest, AFreshInstallHasNoFileUntilTheFirstWrite) {
         EXPECT_TRUE(store.FileExists());
         EXPECT_TRUE(fs::exists(dir.Path() / "nested" / SqliteSaveStore::kFileName));
     }
-    SqliteSaveStore again(dir.Path() / "nested");
+    SqliteSaveStore again(dir.Path() / "nested", kTestSaveFile);
     EXPECT_TRUE(again.FileExists());
     EXPECT_TRUE(log.Lines().empty());
 }
@@ -60,7 +61,7 @@ TEST_F(SqliteSaveStoreTest, EveryTypeSurvivesAReopen) {
     nlohmann::json record = {{"DefenseDataList", nlohmann::json::array()}};
     for (int i = 0; i < 7; ++i) record["DefenseDataList"].push_back({{"IsUnlock", i % 3 == 0}});
     {
-        SqliteSaveStore store(dir.Path());
+        SqliteSaveStore store(dir.Path(), kTestSaveFile);
         store.SetInt("KEY_LEVEL", 14);
         store.SetFloat("FIRE_RATE_KEY", 0.35f);
         store.SetBool("Key_Zombie", true);
@@ -68,7 +69,7 @@ TEST_F(SqliteSaveStoreTest, EveryTypeSurvivesAReopen) {
         store.SetInt("it's \"quoted\"; DROP TABLE entries; --", 5);
         EXPECT_TRUE(store.AllWritten());
     }
-    SqliteSaveStore store(dir.Path());
+    SqliteSaveStore store(dir.Path(), kTestSaveFile);
     EXPECT_EQ(store.GetInt("KEY_LEVEL"), 14);
     EXPECT_EQ(store.GetFloat("FIRE_RATE_KEY"), 0.35f);
     EXPECT_TRUE(store.GetBool("Key_Zombie"));
@@ -82,7 +83,7 @@ TEST_F(SqliteSaveStoreTest, EveryTypeSurvivesAReopen) {
 
 TEST_F(SqliteSaveStoreTest, AValueWrittenAsOneTypeReadsAsTheDefaultOfAnother) {
     {
-        SqliteSaveStore store(dir.Path());
+        SqliteSaveStore store(dir.Path(), kTestSaveFile);
         store.SetFloat("CHARACTER_SPEED", 6.5f);
         store.SetInt("BULLET_POWER_KEY", 30);
     }
@@ -90,7 +91,7 @@ TEST_F(SqliteSaveStoreTest, AValueWrittenAsOneTypeReadsAsTheDefaultOfAnother) {
     RawSql(file,
            "INSERT INTO entries VALUES('KEY_LEVEL', 'int', 'seven'),"
            " ('Key_People', 'string', 'yes')");
-    SqliteSaveStore store(dir.Path());
+    SqliteSaveStore store(dir.Path(), kTestSaveFile);
     EXPECT_EQ(store.GetInt("CHARACTER_SPEED", 5), 5);
     EXPECT_EQ(store.GetFloat("CHARACTER_SPEED", 5.0f), 6.5f);
     EXPECT_EQ(store.GetFloat("BULLET_POWER_KEY", 1.0f), 1.0f);
@@ -110,7 +111,7 @@ struct Damage {
 };
 
 void WriteSomeSave(const fs::path& dataDir, int keys) {
-    SqliteSaveStore store(dataDir);
+    SqliteSaveStore store(dataDir, kTestSaveFile);
     engine::SaveTransaction all(store);
     for (int i = 0; i < keys; ++i)
         store.SetRecord("RECORD " + std::to_string(i),
@@ -126,7 +127,7 @@ TEST_P(DamagedSave, IsMovedAsideAndTheGameStartsFromDefaults) {
 
     fs::path aside;
     {
-        SqliteSaveStore store(dir.Path());
+        SqliteSaveStore store(dir.Path(), kTestSaveFile);
         EXPECT_FALSE(store.FileExists());
         EXPECT_TRUE(store.Entries().empty());
         EXPECT_EQ(store.GetInt("KEY_LEVEL", 2), 2);
@@ -141,7 +142,7 @@ TEST_P(DamagedSave, IsMovedAsideAndTheGameStartsFromDefaults) {
 
         store.SetInt("KEY_LEVEL", 2);
     }
-    SqliteSaveStore fresh(dir.Path());
+    SqliteSaveStore fresh(dir.Path(), kTestSaveFile);
     EXPECT_EQ(fresh.GetInt("KEY_LEVEL"), 2);
     EXPECT_EQ(fresh.Entries().size(), 1u);
     EXPECT_TRUE(fresh.MovedAside().empty());
@@ -171,23 +172,30 @@ INSTANTIATE_TEST_SUITE_P(
                    fs::remove(f);
                    RawSql(f, "CREATE TABLE t(x)");
                },
-               "not an Ashgrove save"}),
+               "not a test save"},
+        Damage{"AnotherGamesSave",
+               [](const fs::path& f) {
+                   fs::remove(f);
+                   SqliteSaveStore(f.parent_path(), {0x4f544831, "not another game's save"})
+                       .SetInt("KEY_LEVEL", 5);
+               },
+               "not a test save"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqliteSaveStoreTest, AnEmptyFileIsAFreshSave) {
     WriteFile(file, "");
     {
-        SqliteSaveStore store(dir.Path());
+        SqliteSaveStore store(dir.Path(), kTestSaveFile);
         EXPECT_TRUE(store.MovedAside().empty());
         store.SetBool("Key_People", true);
     }
-    EXPECT_TRUE(SqliteSaveStore(dir.Path()).GetBool("Key_People"));
+    EXPECT_TRUE(SqliteSaveStore(dir.Path(), kTestSaveFile).GetBool("Key_People"));
     EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(SqliteSaveStoreTest, AFileThatCannotBeOpenedIsLeftAlone) {
     fs::create_directories(file);
-    SqliteSaveStore store(dir.Path());
+    SqliteSaveStore store(dir.Path(), kTestSaveFile);
     EXPECT_TRUE(store.MovedAside().empty());
     store.SetInt("KEY_LEVEL", 4);
     EXPECT_EQ(store.GetInt("KEY_LEVEL"), 4);
@@ -201,7 +209,7 @@ TEST_F(SqliteSaveStoreTest, FailedWritesKeepTheValuesInMemoryAndLogOnce) {
     WriteFile(dir.Path() / "blocker", "");
     fs::path dataDir = dir.Path() / "blocker" / "ashgrove";
     {
-        SqliteSaveStore store(dataDir);
+        SqliteSaveStore store(dataDir, kTestSaveFile);
         store.SetInt("KEY_LEVEL", 3);
         store.SetFloat("CHARACTER_SPEED", 5.5f);
         {
@@ -222,7 +230,7 @@ TEST_F(SqliteSaveStoreTest, FailedWritesKeepTheValuesInMemoryAndLogOnce) {
         store.SetInt("PEOPLE_COUNT_KEY 1", 1);
         EXPECT_TRUE(store.AllWritten());
     }
-    SqliteSaveStore reopened(dataDir);
+    SqliteSaveStore reopened(dataDir, kTestSaveFile);
     EXPECT_EQ(reopened.GetInt("KEY_LEVEL"), 4);
     EXPECT_EQ(reopened.GetFloat("CHARACTER_SPEED"), 5.5f);
     EXPECT_TRUE(reopened.GetBool("Key_Zombie"));
@@ -232,7 +240,7 @@ TEST_F(SqliteSaveStoreTest, FailedWritesKeepTheValuesInMemoryAndLogOnce) {
 TEST_F(SqliteSaveStoreTest, AReadOnlyDirectoryKeepsTheGameRunning) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    SqliteSaveStore store(dir.Path());
+    SqliteSaveStore store(dir.Path(), kTestSaveFile);
     store.SetInt("KEY_LEVEL", 3);
     store.SetInt("KEY_LEVEL", 4);
     EXPECT_EQ(store.GetInt("KEY_LEVEL"), 4);
@@ -240,9 +248,11 @@ TEST_F(SqliteSaveStoreTest, AReadOnlyDirectoryKeepsTheGameRunning) {
 }
 
 TEST_F(SqliteSaveStoreTest, ATransactionReachesTheFileOnlyAtItsOutermostEnd) {
-    SqliteSaveStore store(dir.Path());
+    SqliteSaveStore store(dir.Path(), kTestSaveFile);
     store.SetInt("KEY_LEVEL", 2);
-    auto onDisk = [&](const char* key) { return SqliteSaveStore(dir.Path()).HasKey(key); };
+    auto onDisk = [&](const char* key) {
+        return SqliteSaveStore(dir.Path(), kTestSaveFile).HasKey(key);
+    };
     {
         engine::SaveTransaction outer(store);
         store.SetInt("PEOPLE_COUNT_KEY 2", 0);
@@ -261,12 +271,12 @@ TEST_F(SqliteSaveStoreTest, ATransactionReachesTheFileOnlyAtItsOutermostEnd) {
 
 TEST_F(SqliteSaveStoreTest, DeleteSaveRemovesTheFile) {
     {
-        SqliteSaveStore store(dir.Path());
+        SqliteSaveStore store(dir.Path(), kTestSaveFile);
         store.SetInt("KEY_LEVEL", 9);
     }
     std::string error;
     ASSERT_TRUE(SqliteSaveStore::DeleteSave(dir.Path(), error)) << error;
-    SqliteSaveStore store(dir.Path());
+    SqliteSaveStore store(dir.Path(), kTestSaveFile);
     EXPECT_FALSE(store.FileExists());
     EXPECT_FALSE(store.HasKey("KEY_LEVEL"));
     EXPECT_TRUE(SqliteSaveStore::DeleteSave(dir.Path(), error)) << "deleting nothing is no error";
@@ -285,11 +295,11 @@ TEST(DefaultDataDir, FollowsTheDataHomeThenTheHomeDirectory) {
 
     setenv("XDG_DATA_HOME", "/data/home", 1);
     setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(engine::DefaultDataDir(), fs::path("/data/home/ashgrove"));
+    EXPECT_EQ(engine::DefaultDataDir("game"), fs::path("/data/home/game"));
     setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    EXPECT_EQ(engine::DefaultDataDir(), fs::path("/home/player/.local/share/ashgrove"));
+    EXPECT_EQ(engine::DefaultDataDir("game"), fs::path("/home/player/.local/share/game"));
     unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(engine::DefaultDataDir(), fs::path("/home/player/.local/share/ashgrove"));
+    EXPECT_EQ(engine::DefaultDataDir("game"), fs::path("/home/player/.local/share/game"));
 }
 
 }  // namespace

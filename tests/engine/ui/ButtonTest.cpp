@@ -233,10 +233,9 @@ TEST(FontTest, FontsAreFoundByNameInTheFontFolder) {
         std::filesystem::temp_directory_path() / ("ashgrove-fonts-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "Ashgrove-Round.ttf") << "font";
-    ::setenv("ASHGROVE_FONTS", folder.c_str(), 1);
-    EXPECT_EQ(engine::FindFontFile("Ashgrove-Round"), folder / "Ashgrove-Round.ttf");
-    EXPECT_TRUE(engine::FindFontFile("No-Such-Font").empty());
-    ::unsetenv("ASHGROVE_FONTS");
+    EXPECT_EQ(engine::FindFontFile("Ashgrove-Round", folder), folder / "Ashgrove-Round.ttf");
+    EXPECT_TRUE(engine::FindFontFile("No-Such-Font", folder).empty());
+    EXPECT_TRUE(engine::FindFontFile("Ashgrove-Round").empty());
     std::filesystem::remove_all(folder);
 }
 
