@@ -66,6 +66,24 @@ TEST_F(E2eTest, FromAFreshSaveTheBotWinsLevelOneAndTheNextRunPlaysLevelTwo) {
     EXPECT_EQ(LogLines(R"("status":"Start","level":"2")"), 1);
 }
 
+TEST_F(E2eTest, TheNextButtonPlaysTheNextLevelInTheSameRun) {
+    auto run = Start(Profile::Good);
+    ASSERT_TRUE(run->Ready());
+    ASSERT_TRUE(run->PlayLevel(kLevelSeconds)) << run->Transcript();
+    ASSERT_EQ(run->report->LevelsWon(), 1) << run->Transcript();
+
+    // Its next button grows in; pressed, the same program goes on to level 2.
+    engine::Ref<game::UIManager> won = game::UIManager::Instance();
+    ASSERT_TRUE(run->Until([&] { return !won && State() == game::GameState::Playing; }, 10.0))
+        << run->Transcript();
+    EXPECT_EQ(LevelScene(run->World()), 3);
+    auto panels = game::bot::ActiveOf<game::GamePanel>(run->World());
+    ASSERT_EQ(panels.size(), 1u);
+    ASSERT_NE(panels.front()->levelText.Get(), nullptr);
+    EXPECT_EQ(panels.front()->levelText->text, "LEVEL 2");
+    EXPECT_EQ(LogLines(R"("status":"Start","level":"2")"), 1);
+}
+
 TEST_F(E2eTest, ABotThatNeverMovesLosesAndKeepsTheSavedLevel) {
     auto run = Start(Profile::Idle);
     ASSERT_TRUE(run->Ready());

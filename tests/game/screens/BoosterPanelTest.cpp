@@ -82,5 +82,16 @@ TEST_F(BoosterPanelTest, TheCaptionNamesTheBoosterTurnsRedAndPulses) {
     EXPECT_EQ(caption.text, "FIRE RATE");
 }
 
+TEST_F(BoosterPanelTest, ASecondBoosterStartsASecondPulseBesideTheFirst) {
+    engine::Transform& caption = panel->boosterFeedbackText->GetTransform();
+    BoosterPanel::OnBoosterPanelText.Raise("SPEED");
+    Seconds(0.3);
+    BoosterPanel::OnBoosterPanelText.Raise("BULLET POWER");
+    Seconds(0.3);
+    EXPECT_EQ(panel->boosterFeedbackText->text, "BULLET POWER");
+    // Both endless pulses still run on the caption.
+    EXPECT_EQ(tweens.KillTarget(caption), 2);
+}
+
 }  // namespace
 }  // namespace screenstest

@@ -73,6 +73,26 @@ TEST_F(ScreensTest, APressHeldFromBeforeTheStartPanelOpenedDoesNotStartPlay) {
     EXPECT_TRUE(At(kCanvas + "GamePanel").ActiveSelf());
 }
 
+TEST_F(ScreensTest, PressingABeforeTheFirstTouchWinsAndTheTouchStartsNothing) {
+    Load();
+    Frames(2);
+    input.KeyDown(engine::Key::A);
+    Frames(1);
+    input.KeyUp(engine::Key::A);
+    ASSERT_EQ(Manager().gameState, GameState::Successful);
+    ASSERT_TRUE(At(kCanvas + "SuccessPanel").ActiveSelf());
+
+    input.PointerDown(0, {540, 1500});
+    Frames(1);
+    input.PointerUp(0, {540, 1500});
+    Frames(2);
+    EXPECT_EQ(Manager().gameState, GameState::Successful);
+    EXPECT_TRUE(At(kCanvas + "SuccessPanel").ActiveSelf());
+    EXPECT_FALSE(At(kCanvas + "GamePanel").ActiveSelf());
+    // The start routine never went on to hide the start screen's content.
+    EXPECT_TRUE(At(kCanvas + "StartPanel/Panel").ActiveSelf());
+}
+
 TEST_F(ScreensTest, APressOnAButtonDoesNotStartPlay) {
     Load(R"(, {"name": "Overlay", "components": [{"type": "Canvas", "sortOrder": 20}],
                "children": [{"name": "Button", "components": [

@@ -88,6 +88,17 @@ TEST_F(TutorialTest, TwoHintsOneSecondApartEachEndThreeSecondsAfterTheirStart) {
     EXPECT_EQ(manager->tutorialCamera->lookAt.Get(), &spawner);
 }
 
+TEST_F(TutorialTest, TheArrowBobsOneUnitBelowWhereTheHintPlacedItAndBack) {
+    // The arrow rests at the origin; the hint lifts it to 5 above the zombie's head.
+    TutorialManager::OnZombieEvent.Raise(&Point("Zombie/Head"), false, "Key_Zombie");
+    float top = Arrow().GetTransform().Position().y;
+    ASSERT_NEAR(top, 6.5f, 1e-4f);
+    Frames(48);  // one leg of 0.8 s
+    EXPECT_NEAR(Arrow().GetTransform().Position().y, top - 1.0f, 1e-4f);
+    Frames(48);
+    EXPECT_NEAR(Arrow().GetTransform().Position().y, top, 1e-4f);
+}
+
 TEST_F(TutorialTest, AHintEndingStopsTheArrowsBobAndLeavesOtherTweensRunning) {
     waveCount = 10;
     Manager().GamePlay();
