@@ -1,6 +1,7 @@
 // CPU cost of one frame's drawing (building the draw list, then submitting it) for a level with
 // many agents, each carried like the game's: a zombie and a person model, a world-space health
-// bar and four particle effects, a few of them playing. With Mesa's software driver the GPU's
+// bar and four particle effects, a few of them playing. A row of houses stands in the crowd and
+// hides the agents just behind it from the camera. With Mesa's software driver the GPU's
 // own work runs on the CPU inside the submission; GALLIUM_NOOP=1 leaves it out, so that the
 // figures show what the renderer and the driver cost.
 
@@ -93,7 +94,7 @@ struct Level {
         for (int h = 0; h < 12; ++h) {
             SceneObject& house = scene.CreateObject("House");
             house.SetStatic(true);
-            house.GetTransform().SetPosition({h * 4.0f - 22.0f, 1.5f, 30.0f});
+            house.GetTransform().SetPosition({h * 4.0f - 22.0f, 1.5f, 8.0f});
             house.GetTransform().SetLocalScale(Vec3(3.0f));
             house.AddComponent<SkinnedMesh>().materials.push_back(Look({0.7f, 0.5f, 0.3f, 1}));
         }
