@@ -91,6 +91,8 @@ class Page {
         attributes.minorVersion = 0;
         attributes.alpha = false;
         attributes.depth = true;
+        // Silhouettes draw each hidden pixel once, counted in the stencil.
+        attributes.stencil = true;
         attributes.antialias = true;
         _context = emscripten_webgl_create_context(kCanvas, &attributes);
         if (_context <= 0) {

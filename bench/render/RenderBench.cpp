@@ -1,7 +1,7 @@
 // CPU cost of one frame's drawing (building the draw list, then submitting it) for a level with
-// many agents, each carried like the game's: a zombie and a person model, a world-space health
-// bar and four particle effects, a few of them playing. A row of houses stands in the crowd and
-// hides the agents just behind it from the camera. With Mesa's software driver the GPU's
+// many agents, each carried like the game's: a zombie and a person model with its silhouette, a
+// world-space health bar and four particle effects, a few of them playing. A row of houses stands
+// in the crowd and hides the agents just behind it from the camera. With Mesa's software driver the GPU's
 // own work runs on the CPU inside the submission; GALLIUM_NOOP=1 leaves it out, so that the
 // figures show what the renderer and the driver cost.
 
@@ -48,6 +48,7 @@ void AddAgent(Scene& scene, int i) {
     auto& skin = zombie.AddComponent<SkinnedMesh>();
     skin.mesh = "capsule";
     skin.materials.push_back(Look({0.3f, 0.6f, 0.3f, 1.0f}));
+    skin.silhouette = {0.45f, 0.8f, 0.35f, 0.7f};
     SceneObject& person = Child(scene, agent, "Person");
     person.AddComponent<MeshRenderer>().mesh = "capsule";
     person.SetActive(false);

@@ -68,6 +68,10 @@ void MeshInstance::SetBlends(float towardSecond, float shape0, float shape1) {
     params[2] = Fraction16(shape1);
 }
 
+void MeshInstance::SetFlash(float towardWhite) {
+    params[3] = Fraction16(towardWhite);
+}
+
 void QuadInstance::SetColor(Vec4 c) {
     color[0] = static_cast<std::uint8_t>(Fraction(c.x, 255.0f));
     color[1] = static_cast<std::uint8_t>(Fraction(c.y, 255.0f));
@@ -89,6 +93,10 @@ void QuadInstance::SetFill(int method, float amount) {
 
 void DrawList::Clear() {
     for (MeshBatch& b : batches) b.instances.clear();
+    // Silhouette numbers hold for one frame: the batch met last may stand for another colour.
+    silhouettes.clear();
+    _lastSilhouette = 0;
+    _lastBatch = -1;
     shadows.clear();
     worldQuads.clear();
     screenQuads.clear();
@@ -123,22 +131,34 @@ bool DrawList::InView(Vec3 centre, float radius) const {
     return true;
 }
 
-MeshInstance& DrawList::AddMesh(int mesh, int slot, bool seeThrough, const MeshInstance& record) {
+int DrawList::FindSilhouette(Color color) {
+    for (std::size_t i = 0; i < silhouettes.size(); ++i) {
+        if (silhouettes[i] == color) return _lastSilhouette = static_cast<int>(i) + 1;
+    }
+    silhouettes.push_back(color);
+    return _lastSilhouette = static_cast<int>(silhouettes.size());
+}
+
+MeshInstance& DrawList::AddMesh(int mesh, int slot, bool seeThrough, const MeshInstance& record,
+                                int silhouette) {
     // A crowd adds to the batch it added to last.
     if (_lastBatch >= 0) {
         MeshBatch& last = batches[_lastBatch];
-        if (last.mesh == mesh && last.slot == slot && last.seeThrough == seeThrough) {
+        if (last.mesh == mesh && last.slot == slot && last.seeThrough == seeThrough &&
+            last.silhouette == silhouette) {
             return last.instances.emplace_back(record);
         }
     }
-    if (mesh >= static_cast<int>(_batchOf.size())) _batchOf.resize(mesh + 1);
-    std::vector<int>& slots = _batchOf[mesh];
+    if (silhouette >= static_cast<int>(_batchOf.size())) _batchOf.resize(silhouette + 1);
+    std::vector<std::vector<int>>& meshes = _batchOf[silhouette];
+    if (mesh >= static_cast<int>(meshes.size())) meshes.resize(mesh + 1);
+    std::vector<int>& slots = meshes[mesh];
     // Solid and see-through batches of a slot sit side by side.
     const int key = 2 * slot + (seeThrough ? 1 : 0);
     if (key >= static_cast<int>(slots.size())) slots.resize(key + 1, -1);
     if (slots[key] < 0) {
         slots[key] = static_cast<int>(batches.size());
-        batches.push_back({mesh, slot, seeThrough, {}});
+        batches.push_back({mesh, slot, seeThrough, silhouette, {}});
     }
     _lastBatch = slots[key];
     return batches[_lastBatch].instances.emplace_back(record);

@@ -19,7 +19,8 @@ struct MeshInstance {
     // Half floats: the material colour, and the second look a material float blends toward.
     std::uint16_t look[4] = {kHalfOne, kHalfOne, kHalfOne, kHalfOne};
     std::uint16_t look2[4] = {kHalfOne, kHalfOne, kHalfOne, kHalfOne};
-    // Fractions of 65535: x the blend toward the second look; y, z the blend-shape weights.
+    // Fractions of 65535: x the blend toward the second look; y, z the blend-shape weights; w
+    // how far the lit colour is drawn toward plain white (a flash).
     std::uint16_t params[4] = {0, 0, 0, 0};
 
     static constexpr std::uint16_t kHalfOne = 0x3C00;
@@ -28,6 +29,8 @@ struct MeshInstance {
     void SetLooks(Vec4 first, Vec4 second);
     // Each 0..1.
     void SetBlends(float towardSecond, float shape0, float shape1);
+    // 0..1.
+    void SetFlash(float towardWhite);
 };
 
 enum class QuadMode { Solid = 0, Glyph = 1, Disc = 2 };
@@ -68,6 +71,9 @@ struct MeshBatch {
     int slot = 0;
     // See-through looks are drawn after every solid one, without hiding what lies behind them.
     bool seeThrough = false;
+    // 0, or 1 + the index in DrawList::silhouettes of the flat colour these instances show where
+    // a solid mesh without a silhouette hides them. Such batches are drawn after the others.
+    int silhouette = 0;
     std::vector<MeshInstance> instances;
 };
 
@@ -84,8 +90,11 @@ struct DrawList {
     Color clear{0.5f, 0.7f, 0.9f, 1.0f};
     Vec2 screen{0.0f};  // pixels
 
-    // Batches by mesh and slot; an emptied list keeps them (and their memory) for the next frame.
+    // Batches by mesh, slot and silhouette; an emptied list keeps them (and their memory) for
+    // the next frame.
     std::vector<MeshBatch> batches;
+    // This frame's silhouette colours (MeshBatch::silhouette).
+    std::vector<Color> silhouettes;
     // Drawn after the meshes, depth-tested against them: blob shadows first, then the world's
     // rectangles in this order.
     std::vector<QuadInstance> shadows;
@@ -98,8 +107,16 @@ struct DrawList {
     // A perspective camera looking along its rotation's forward (+z); `screen` must be set.
     void SetCamera(Vec3 position, Quat rotation, float verticalFovDegrees, float nearPlane,
                    float farPlane);
+    // `silhouette`: 0, or what Silhouette() answered this frame.
     MeshInstance& AddMesh(int mesh, int slot, bool seeThrough = false,
-                          const MeshInstance& record = {});
+                          const MeshInstance& record = {}, int silhouette = 0);
+    // The silhouette number of a colour, taken in the first time this frame it is asked for.
+    int Silhouette(Color color) {
+        // A crowd's parts ask for one colour after another.
+        if (_lastSilhouette > 0 && silhouettes[_lastSilhouette - 1] == color)
+            return _lastSilhouette;
+        return FindSilhouette(color);
+    }
     // Where a world point lands on the screen, in pixels from the top-left (z > 1 behind).
     Vec3 Project(Vec3 world) const;
     // Some of the sphere may be in the camera's view (what is surely outside is not drawn).
@@ -107,7 +124,10 @@ struct DrawList {
     std::size_t MeshInstanceCount() const;
 
   private:
-    std::vector<std::vector<int>> _batchOf;  // mesh id, slot -> index into batches
+    // Silhouette, mesh id, slot and see-through -> index into batches.
+    std::vector<std::vector<std::vector<int>>> _batchOf;
+    int _lastSilhouette = 0;
+    int FindSilhouette(Color color);
     int _lastBatch = -1;
     Vec4 _planes[6];  // of the view, facing in
 };

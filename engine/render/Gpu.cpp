@@ -52,7 +52,9 @@ layout(location = 12) in vec4 aParams;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec4 vColor;
+out float vFlash;
 void main() {
+    vFlash = aParams.w;
     vec3 p = aPosition + aMorphPosition0 * aParams.y + aMorphPosition1 * aParams.z;
     vec3 n = aNormal + aMorphNormal0 * aParams.y + aMorphNormal1 * aParams.z;
     // The rows as columns make the transpose of the model's linear part, whose inverse is the
@@ -69,16 +71,24 @@ const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
 in vec4 vColor;
+in float vFlash;
 uniform vec3 uTowardLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+// A silhouette's flat colour; alpha 0 draws the lit look.
+uniform vec4 uFlat;
 out vec4 outColor;
 void main() {
+    if (uFlat.a > 0.0) {
+        outColor = uFlat;
+        return;
+    }
     vec3 n = normalize(vNormal);
     float direct = max(dot(n, uTowardLight), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    outColor = vec4(vColor.rgb * (ambient + uLightColor * direct), vColor.a);
+    vec3 lit = vColor.rgb * (ambient + uLightColor * direct);
+    outColor = vec4(mix(lit, vec3(1.0), vFlash), vColor.a);
 }
 )";
 
@@ -253,6 +263,7 @@ bool Gpu::Init(std::string* error) {
     _lightColor = glGetUniformLocation(_meshProgram, "uLightColor");
     _ambientSky = glGetUniformLocation(_meshProgram, "uAmbientSky");
     _ambientGround = glGetUniformLocation(_meshProgram, "uAmbientGround");
+    _flat = glGetUniformLocation(_meshProgram, "uFlat");
     _quadViewProjection = glGetUniformLocation(_quadProgram, "uViewProjection");
     _glyphSampler = glGetUniformLocation(_quadProgram, "uGlyphs");
 
@@ -382,7 +393,9 @@ int Gpu::Draw(const DrawList& list, int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -401,33 +414,69 @@ int Gpu::Draw(const DrawList& list, int width, int height) {
         glUniform3fv(_lightColor, 1, glm::value_ptr(list.lightColor));
         glUniform3fv(_ambientSky, 1, glm::value_ptr(list.ambientSky));
         glUniform3fv(_ambientGround, 1, glm::value_ptr(list.ambientGround));
+        glUniform4f(_flat, 0.0f, 0.0f, 0.0f, 0.0f);
         glBindBuffer(GL_ARRAY_BUFFER, _meshInstances);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(MeshInstance)),
                      nullptr, GL_STREAM_DRAW);
+        // Every batch goes up once, since a silhouetted one is drawn twice.
+        _batchAt.assign(list.batches.size(), kNotDrawn);
         std::size_t at = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            // Solid looks first; see-through ones over them, leaving the depth as it is.
-            const bool seeThrough = pass == 1;
-            glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
-            for (const MeshBatch& b : list.batches) {
-                if (b.seeThrough != seeThrough) continue;
-                if (b.instances.empty() || b.mesh < 0 || b.mesh >= static_cast<int>(_meshes.size()))
-                    continue;
-                const MeshBuffers& m = _meshes[b.mesh];
-                if (b.slot >= static_cast<int>(m.slots.size()) || m.slots[b.slot].second == 0)
-                    continue;
-                const std::size_t bytes = b.instances.size() * sizeof(MeshInstance);
-                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at),
-                                static_cast<GLsizeiptr>(bytes), b.instances.data());
-                glBindVertexArray(m.vao);
-                PointMeshInstances(at);
-                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(m.slots[b.slot].second),
-                                        GL_UNSIGNED_INT, Offset(m.slots[b.slot].first * 4),
-                                        static_cast<GLsizei>(b.instances.size()));
-                ++calls;
-                at += bytes;
-            }
+        bool silhouettes = false;
+        for (std::size_t i = 0; i < list.batches.size(); ++i) {
+            const MeshBatch& b = list.batches[i];
+            if (b.instances.empty() || b.mesh < 0 || b.mesh >= static_cast<int>(_meshes.size()))
+                continue;
+            const MeshBuffers& m = _meshes[b.mesh];
+            if (b.slot >= static_cast<int>(m.slots.size()) || m.slots[b.slot].second == 0) continue;
+            const std::size_t bytes = b.instances.size() * sizeof(MeshInstance);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at),
+                            static_cast<GLsizeiptr>(bytes), b.instances.data());
+            _batchAt[i] = at;
+            at += bytes;
+            silhouettes |= b.silhouette > 0;
         }
+        auto draw = [&](std::size_t i) {
+            const MeshBatch& b = list.batches[i];
+            const MeshBuffers& m = _meshes[b.mesh];
+            glBindVertexArray(m.vao);
+            PointMeshInstances(_batchAt[i]);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(m.slots[b.slot].second),
+                                    GL_UNSIGNED_INT, Offset(m.slots[b.slot].first * 4),
+                                    static_cast<GLsizei>(b.instances.size()));
+            ++calls;
+        };
+        auto each = [&](auto&& wanted, auto&& then) {
+            for (std::size_t i = 0; i < list.batches.size(); ++i) {
+                if (_batchAt[i] != kNotDrawn && wanted(list.batches[i])) then(i);
+            }
+        };
+        // Solid looks without a silhouette first: they are what can hide a silhouetted one.
+        each([](const MeshBatch& b) { return !b.seeThrough && b.silhouette == 0; }, draw);
+        if (silhouettes) {
+            // Where such a look lies behind what is drawn, its flat colour. The stencil lets
+            // one surface colour a pixel, so that a see-through colour is laid on once however
+            // many faces lie behind the wall there. What the look itself then covers, it
+            // draws over.
+            glDepthMask(GL_FALSE);
+            glDepthFunc(GL_GREATER);
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, 0, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+            each([](const MeshBatch& b) { return b.silhouette > 0; },
+                 [&](std::size_t i) {
+                     const Color c = list.silhouettes[list.batches[i].silhouette - 1];
+                     glUniform4f(_flat, c.r, c.g, c.b, c.a);
+                     draw(i);
+                 });
+            glUniform4f(_flat, 0.0f, 0.0f, 0.0f, 0.0f);
+            glDisable(GL_STENCIL_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_TRUE);
+            each([](const MeshBatch& b) { return !b.seeThrough && b.silhouette > 0; }, draw);
+        }
+        // See-through looks over the solid ones, leaving the depth as it is.
+        glDepthMask(GL_FALSE);
+        each([](const MeshBatch& b) { return b.seeThrough; }, draw);
         glDepthMask(GL_TRUE);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a DrawList with OpenGL ES 3 in the current context: two programs (lit meshes and
-// blended rectangles), one instance buffer each, one draw call per mesh slot and per pass.
+// blended rectangles), one instance buffer each, one draw call per mesh slot and per pass (two
+// for a slot of silhouetted meshes: their flat colour where they are hidden, then their look).
 
 #include <cstdint>
 #include <string>
@@ -36,12 +37,15 @@ class Gpu {
     unsigned _meshProgram = 0;
     unsigned _quadProgram = 0;
     int _meshViewProjection = -1, _towardLight = -1, _lightColor = -1, _ambientSky = -1,
-        _ambientGround = -1;
+        _ambientGround = -1, _flat = -1;
     int _quadViewProjection = -1, _glyphSampler = -1;
     unsigned _meshInstances = 0;
     unsigned _quadVao = 0, _quadCorners = 0, _quadInstances = 0;
     unsigned _glyphTexture = 0;
     std::vector<MeshBuffers> _meshes;
+    // Where each batch of the list being drawn lies in the instance buffer.
+    static constexpr std::size_t kNotDrawn = ~std::size_t{0};
+    std::vector<std::size_t> _batchAt;
     std::uint64_t _meshRevision = 0;
 };
 

@@ -457,13 +457,15 @@ class FrameBuild {
             shape0 = skinned->GetBlendShapeWeight(0) / 100.0f;
             shape1 = skinned->GetBlendShapeWeight(1) / 100.0f;
         }
+        if (r.flash > 0.0f) drawn.SetFlash(r.flash);
+        const int silhouette = r.silhouette.a > 0.0f ? _list.Silhouette(r.silhouette) : 0;
         const std::size_t slots = _cache.meshSlots[id];
         for (std::size_t s = 0; s < slots; ++s) {
             // Slots past the renderer's materials repeat its last one; none at all is white.
             const Material* mat =
                 r.materials.empty() ? nullptr : &r.materials[std::min(s, r.materials.size() - 1)];
             const bool seeThrough = mat && (mat->color.a < 1.0f || mat->secondColor.a < 1.0f);
-            MeshInstance& m = _list.AddMesh(id, static_cast<int>(s), seeThrough, drawn);
+            MeshInstance& m = _list.AddMesh(id, static_cast<int>(s), seeThrough, drawn, silhouette);
             if (mat) {
                 Looks(*mat, m);
                 // Most looks name no float at all: the search is left out.

@@ -20,6 +20,11 @@ class MeshRenderer : public Component {
     // A soft round shadow on the ground under the mesh (characters); never under a static
     // object. Skinned meshes, the characters' bodies, cast one unless told otherwise.
     bool castShadow = false;
+    // Where a solid mesh that has none hides this one, it shows as this flat colour (a
+    // character behind a house); alpha 0 shows nothing there.
+    Color silhouette{0.0f, 0.0f, 0.0f, 0.0f};
+    // 0..1: how far the lit look is drawn toward plain white (a hit's flash).
+    float flash = 0.0f;
 
     std::size_t MaterialCount() const { return materials.size(); }
     // Nullptr past the end of the list.

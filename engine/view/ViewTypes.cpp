@@ -59,7 +59,8 @@ void RegisterViewTypes() {
         .Field("mesh", &MeshRenderer::mesh)
         .Field("materials", &MeshRenderer::materials)
         .Field("visible", &MeshRenderer::visible)
-        .Field("castShadow", &MeshRenderer::castShadow);
+        .Field("castShadow", &MeshRenderer::castShadow)
+        .Field("silhouette", &MeshRenderer::silhouette);
     RegisterType<SkinnedMesh>("SkinnedMesh")
         .Base<MeshRenderer>()
         .Field("blendShapeWeights", &SkinnedMesh::blendShapeWeights);

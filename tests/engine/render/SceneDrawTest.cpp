@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "engine/core/Scene.h"
@@ -427,6 +428,79 @@ TEST_F(SceneDrawTest, SeeThroughLooksShowWhatIsBehindThem) {
     EXPECT_GT(seen.r, 40);
     EXPECT_GT(seen.b, 40);
     EXPECT_EQ(TheRenderer().Stats().drawCalls, 3);  // the ground, the crate, the pane
+}
+
+TEST_F(SceneDrawTest, ACharacterHiddenByASolidShowsItsSilhouetteWhereItIsHiddenOnly) {
+    // A wall in front of one walker; another walker in the open, standing on the ground; a pair
+    // of walkers, one behind the other, where the front one hides part of the one behind.
+    SceneObject& wall = scene->CreateObject("Wall");
+    wall.SetStatic(true);
+    wall.GetTransform().SetPosition({0.0f, 1.5f, -2.5f});
+    wall.GetTransform().SetLocalScale({2.2f, 3.0f, 0.3f});
+    wall.AddComponent<MeshRenderer>().materials.push_back(Look({0.3f, 0.3f, 0.8f, 1.0f}));
+    std::vector<MeshRenderer*> walkers;
+    auto walker = [&](Vec3 at) {
+        SceneObject& o = scene->CreateObject("Walker");
+        o.GetTransform().SetPosition(at);
+        auto& m = o.AddComponent<SkinnedMesh>();
+        m.mesh = "capsule";
+        m.materials.push_back(Look({0.9f, 0.2f, 0.2f, 1.0f}));
+        walkers.push_back(&m);
+    };
+    const Vec3 hidden{0.0f, 1.0f, 0.0f};
+    walker(hidden);
+    walker({3.2f, 1.0f, 0.0f});
+    walker({-3.2f, 1.0f, -1.5f});
+    walker({-3.2f, 1.0f, 0.0f});
+
+    const Image plain = Render();
+    const Color magenta{1.0f, 0.0f, 1.0f, 1.0f};
+    for (MeshRenderer* m : walkers) m->silhouette = magenta;
+    const Image shown = Render();
+
+    // Within the hidden walker's outline the wall now shows the flat colour; everywhere else,
+    // the open walker, the pair and the ground under their feet, not a pixel has changed.
+    const Vec2 centre = Screen(hidden);
+    const float reach = PixelRadius(hidden, 1.3f);
+    EXPECT_GT(ChangedWithin(plain, shown, centre, reach, true), 100);
+    EXPECT_EQ(ChangedWithin(plain, shown, centre, reach, false), 0);
+    const Color32 seen = shown.At(int(centre.x), int(centre.y));
+    EXPECT_EQ(Difference(seen, {255, 0, 255, 255}), 0);
+    const Color32 before = plain.At(int(centre.x), int(centre.y));
+    EXPECT_GT(before.b, before.r + 40) << "the wall hides the walker";
+
+    // A see-through colour lays itself over the wall; without one nothing is drawn twice.
+    for (MeshRenderer* m : walkers) m->silhouette = {1.0f, 0.0f, 1.0f, 0.5f};
+    const Color32 half = Render().At(int(centre.x), int(centre.y));
+    EXPECT_NEAR(half.r, (255 + before.r) / 2, 3);
+    EXPECT_NEAR(half.g, before.g / 2, 3);
+    const int calls = TheRenderer().Stats().drawCalls;
+    for (MeshRenderer* m : walkers) m->silhouette = {0.0f, 0.0f, 0.0f, 0.0f};
+    Render();
+    EXPECT_EQ(TheRenderer().Stats().drawCalls, calls - 1);
+}
+
+TEST_F(SceneDrawTest, AFlashDrawsTheLookTowardPlainWhite) {
+    SceneObject& o = scene->CreateObject("Walker");
+    o.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+    auto& m = o.AddComponent<SkinnedMesh>();
+    m.mesh = "capsule";
+    m.materials.push_back(Look({0.8f, 0.1f, 0.1f, 1.0f}));
+    const Vec2 p = Screen({0.0f, 1.0f, -0.5f});
+    const Color32 lit = Render().At(int(p.x), int(p.y));
+    struct Case {
+        float flash;
+        int green;  // expected, from the lit green toward 255
+    };
+    const Case cases[] = {{0.0f, lit.g}, {0.5f, (lit.g + 255) / 2}, {1.0f, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flash);
+        m.flash = c.flash;
+        const Color32 seen = Render().At(int(p.x), int(p.y));
+        EXPECT_NEAR(seen.g, c.green, 3);
+        EXPECT_NEAR(seen.b, c.green, 3);
+        EXPECT_GE(seen.r, seen.g);
+    }
 }
 
 TEST_F(SceneDrawTest, PicturesNamedCircleAndRingAreRound) {
