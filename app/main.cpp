@@ -40,6 +40,7 @@ int RunHeadless(ashgrove::Runtime& runtime, double seconds, const game::bot::Pla
     const long long frames = static_cast<long long>(seconds * 60.0 + 0.5);
     for (long long f = 0; f < frames; ++f) {
         world.Frame(1.0 / 60.0);
+        if (world.QuitRequested()) break;
         if (report && report->LevelsEnded() >= levels) break;
     }
     double wall = std::chrono::duration<double>(Clock::now() - started).count();

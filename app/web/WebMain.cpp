@@ -23,6 +23,7 @@
 #include "game/ashgrove/player/PlayerMove.h"
 #include "game/tollwick/panel/GamePanel.h"
 #include "game/tollwick/panel/PanelBase.h"
+#include "game/tollwick/panel/PausePanel.h"
 #include "game/tollwick/scene/LoadScene.h"
 
 namespace {
@@ -72,7 +73,7 @@ std::optional<engine::Key> KeyOf(const EmscriptenKeyboardEvent& e) {
         {"ArrowRight", engine::Key::Right}, {"ArrowUp", engine::Key::Up},
         {"ArrowDown", engine::Key::Down},   {"Space", engine::Key::Space},
         {"Enter", engine::Key::Enter},      {"NumpadEnter", engine::Key::Enter},
-        {"Escape", engine::Key::Escape},
+        {"Escape", engine::Key::Escape},    {"KeyP", engine::Key::P},
     };
     auto it = keys.find(std::string_view(e.code));
     if (it == keys.end()) return std::nullopt;
@@ -165,6 +166,9 @@ class Page {
             }
         });
         state["panels"] = panels;
+        auto* pause = world.FindFirst<game::PausePanel>();
+        state["pausePanel"] = pause && pause->IsOpen();
+        state["timeScale"] = world.Time().TimeScale();
         state["gamePanel"] = nullptr;
         if (auto* gamePanel = world.FindFirst<game::GamePanel>()) {
             state["gamePanel"] = {
@@ -273,6 +277,10 @@ class Page {
         return true;
     }
 
+    void OnBlur() {
+        if (auto* pause = _runtime->World().FindFirst<game::PausePanel>()) pause->TryPause();
+    }
+
     void SetPaused(bool paused) {
         if (paused == _paused) return;
         _paused = paused;
@@ -308,6 +316,13 @@ class Page {
             return false;
         };
         emscripten_set_visibilitychange_callback(this, true, visibility);
+
+        // A page that loses the focus stays in view and keeps drawing; the game pauses itself.
+        auto blur = [](int, const EmscriptenFocusEvent*, void* page) -> EM_BOOL {
+            static_cast<Page*>(page)->OnBlur();
+            return false;
+        };
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, blur);
     }
 
     std::unique_ptr<ashgrove::Runtime> _runtime;

@@ -196,6 +196,7 @@ void World::Tick(TickList& list, void (Component::*call)()) {
 
 void World::PhysicsStep() {
     RunFirstTicks();
+    ++_clock._physicsSteps;
     _clock._inPhysicsStep = true;
     Tick(_ticks[kPhysics], &Component::OnPhysicsStep);
     for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->PhysicsStep(Clock::kPhysicsStep);
@@ -217,6 +218,7 @@ void World::ResumeRoutines() {
                 break;
             case WaitKind::Seconds:
                 ready = _clock._time >= state->until - kTimeEpsilon;
+                _clock._scaledWaitsDone += ready;
                 break;
             case WaitKind::UnscaledSeconds:
                 ready = _clock._unscaledTime >= state->until - kTimeEpsilon;
@@ -244,7 +246,7 @@ void World::Frame(double seconds) {
     _clock._frameCount += 1;
     _clock._unscaledDeltaTime = static_cast<float>(seconds);
     _clock._unscaledTime += seconds;
-    double scaled = seconds * _clock._timeScale;
+    double scaled = seconds * _clock.TimeScale();
     _clock._deltaTime = static_cast<float>(scaled);
     _clock._time += scaled;
 

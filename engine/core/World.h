@@ -124,6 +124,10 @@ class World {
     // One frame of `seconds` (clamped to Clock::kMaxFrame).
     void Frame(double seconds);
     void SetAppPaused(bool paused);
+    // The game asks its driver to end the run (a quit button); a driver that cannot end one
+    // (a browser tab) lets it be.
+    void RequestQuit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
     // The scene new objects go to when no parent or scene is given.
     Scene* ActiveScene() const;
 
@@ -177,6 +181,7 @@ class World {
     std::string _lastLoadError;
     World* _previous = nullptr;
     int _iterating = 0;
+    bool _quitRequested = false;
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@ enum class Key {
     Space,
     Enter,
     Escape,
+    P,
     F11,
     Count,
 };

@@ -36,6 +36,10 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
             return Key::Space;
         case SDLK_RETURN:
             return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_p:
+            return Key::P;
         default:
             return std::nullopt;
     }
@@ -96,7 +100,6 @@ class EventPump {
             case SDL_QUIT:
                 return false;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) return false;
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     const bool full = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                     SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -240,6 +243,7 @@ int RunWindow(World& world, const WindowOptions& options, std::string* error) {
         const double delta = std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
         world.Frame(delta);
+        if (world.QuitRequested()) break;
         if (options.seconds >= 0.0 && world.Time().UnscaledTime() >= options.seconds) break;
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -27,7 +27,8 @@ struct WindowOptions {
 // True when a window can open here (a display exists).
 bool CanOpenWindow();
 
-// Plays the world in a window until it is closed or Esc is pressed; F11 toggles fullscreen.
+// Plays the world in a window until it is closed or the game asks to quit; F11 toggles
+// fullscreen.
 // Frames follow the clock (vsync, at most 60 a second). Returns 0, or 1 with a message when
 // the window or the renderer could not start.
 int RunWindow(World& world, const WindowOptions& options, std::string* error = nullptr);

@@ -103,6 +103,10 @@ RecordingHaptics::RecordingHaptics(std::unique_ptr<Rumble> rumble) : _rumble(std
 RecordingHaptics::~RecordingHaptics() = default;
 
 void RecordingHaptics::Play(HapticPreset preset) {
+    if (!_enabled) {
+        _suppressed.push_back(preset);
+        return;
+    }
     _played.push_back(preset);
     if (!_rumble) return;
     // Phone presets mapped to the nearest feel of a gamepad's two motors.

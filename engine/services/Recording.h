@@ -81,11 +81,17 @@ class RecordingHaptics : public Haptics {
     ~RecordingHaptics() override;
 
     void Play(HapticPreset preset) override;
+    void SetEnabled(bool enabled) override { _enabled = enabled; }
+    bool Enabled() const override { return _enabled; }
+    // What reached the device, and what was asked for while haptics were off.
     const std::vector<HapticPreset>& Played() const { return _played; }
+    const std::vector<HapticPreset>& Suppressed() const { return _suppressed; }
 
   private:
     std::unique_ptr<Rumble> _rumble;
+    bool _enabled = true;
     std::vector<HapticPreset> _played;
+    std::vector<HapticPreset> _suppressed;
 };
 
 }  // namespace engine

@@ -49,7 +49,11 @@ enum class HapticPreset { Success, Selection, Warning, SoftImpact };
 class Haptics {
   public:
     virtual ~Haptics() = default;
+    // Does nothing on the device while haptics are switched off.
     virtual void Play(HapticPreset preset) = 0;
+    // On by default; the player's setting switches it.
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool Enabled() const = 0;
 };
 
 // The per-world services; game code reaches them through Of(world).

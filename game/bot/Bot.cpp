@@ -79,6 +79,13 @@ bool Under(const engine::SceneObject& object, std::string_view ancestorName) {
     return false;
 }
 
+// The pause button and the pause panel's buttons are pressed only when the bot means to pause.
+bool Pauses(const engine::Button& button) {
+    for (const engine::ButtonCall& call : button.onClick)
+        if (call.method == "PauseButton") return true;
+    return Under(button.Object(), "PausePanel");
+}
+
 // A zone marker shrunk away or hidden: the area has closed.
 bool Shown(const engine::SceneObject& marker) {
     return marker.ActiveInTree() && marker.GetTransform().LocalScale().x > 0.05f;
@@ -134,7 +141,7 @@ Bot::Sight Bot::Look() {
         s.areas.push_back(a);
     }
     for (auto* button : ActiveOf<engine::Button>(_world)) {
-        if (!button->interactable || GivesUp(*button)) continue;
+        if (!button->interactable || GivesUp(*button) || Pauses(*button)) continue;
         engine::Box2 r = engine::ui::ScreenRect(button->Object());
         if (r.Size().x < 20.0f || r.Size().y < 20.0f) continue;  // still growing in
         s.buttons.push_back(&button->Object());

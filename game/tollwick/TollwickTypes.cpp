@@ -7,11 +7,13 @@
 #include "game/tollwick/panel/GamePanel.h"
 #include "game/tollwick/panel/LosePanel.h"
 #include "game/tollwick/panel/PanelBase.h"
+#include "game/tollwick/panel/PausePanel.h"
 #include "game/tollwick/panel/StartPanel.h"
 #include "game/tollwick/panel/SuccessPanel.h"
 #include "game/tollwick/scene/LoadScene.h"
 #include "game/tollwick/scene/SplashScene.h"
 #include "game/tollwick/services/SocialAnalyticsScript.h"
+#include "game/tollwick/settings/SettingSwitch.h"
 
 namespace game {
 
@@ -51,6 +53,22 @@ void RegisterTollwickTypes() {
     engine::RegisterButtonAction<UIManager>("SpeedButton", &UIManager::SpeedButton);
     engine::RegisterButtonAction<UIManager>("FireRateButton", &UIManager::FireRateButton);
     engine::RegisterButtonAction<UIManager>("BulletPowerButton", &UIManager::BulletPowerButton);
+    engine::RegisterType<PausePanel>("PausePanel")
+        .Field("panel", &PausePanel::panel)
+        .Field("column", &PausePanel::column)
+        .Field("spacing", &PausePanel::spacing)
+        .Field("quitButton", &PausePanel::quitButton);
+    engine::RegisterButtonAction<PausePanel>("PauseButton", &PausePanel::PauseButton);
+    engine::RegisterButtonAction<PausePanel>("ResumeButton", &PausePanel::ResumeButton);
+    engine::RegisterButtonAction<PausePanel>("QuitButton", &PausePanel::QuitButton);
+    engine::RegisterType<SettingSwitch>("SettingSwitch")
+        .Field("key", &SettingSwitch::key)
+        .Field("defaultValue", &SettingSwitch::defaultValue)
+        .Field("stateText", &SettingSwitch::stateText)
+        .Field("stateImage", &SettingSwitch::stateImage)
+        .Field("onColor", &SettingSwitch::onColor)
+        .Field("offColor", &SettingSwitch::offColor);
+    engine::RegisterButtonAction<SettingSwitch>("Toggle", &SettingSwitch::Toggle);
     engine::RegisterType<LoadScene>("LoadScene");
     engine::RegisterType<SplashScene>("SplashScene");
     engine::RegisterType<SocialAnalyticsScript>("SocialAnalyticsScript");

@@ -160,6 +160,19 @@ try {
   check(resumed.time - paused.time < awayMs / 1000 / 2,
     `back in view after ${awayMs.toFixed(0)} ms the game moved on ` +
     `${((resumed.time - paused.time) * 1000).toFixed(0)} ms in ${resumed.frames - paused.frames} frames`);
+  // The player comes back to the pause panel, game time standing, and P plays on.
+  check(resumed.pausePanel && resumed.timeScale === 0,
+    `back in view the pause panel is open and game time stands (scale ${resumed.timeScale})`);
+  await page.keyboard.press("p");
+  await waitForState(page, "the pause panel to close on P", (s) => !s.pausePanel && s.timeScale === 1);
+  // A page that loses the focus keeps drawing, under the pause panel.
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+  const blurred = await waitForState(page, "the pause panel on a lost focus", (s) => s.pausePanel);
+  await waitForState(page, "frames under the pause panel", (s, frames) => s.frames > frames + 2,
+    blurred.frames);
+  await page.keyboard.press("Escape");
+  await waitForState(page, "the pause panel to close on Esc", (s) => !s.pausePanel);
+  check(true, "a lost focus pauses the game and Esc plays on");
 
   // Drag the joystick upward and hold it until the player has walked; a second finger elsewhere
   // leaves the stick to the first, and lifting the first stops the player.

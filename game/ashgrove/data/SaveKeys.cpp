@@ -20,6 +20,7 @@ constexpr std::array kKeys{
     KeyInfo{Radius, SaveType::Float, true, "0"},
     KeyInfo{NewHouseCapacity, SaveType::Int, true, "5"},
     KeyInfo{Main, SaveType::Record, false, "{\"DefenseDataList\":[]}"},
+    KeyInfo{Settings::Vibration, SaveType::Bool, false, "true"},
 };
 
 bool IsDecimal(std::string_view text) {

@@ -9,6 +9,7 @@
 
 #include "engine/services/SaveStore.h"
 #include "game/tollwick/scene/LoadScene.h"
+#include "game/tollwick/settings/Settings.h"
 
 namespace game::SaveKeys {
 

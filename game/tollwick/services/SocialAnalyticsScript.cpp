@@ -27,8 +27,10 @@ void SocialAnalyticsScript::InitCallback(engine::Social& social) {
     }
 }
 
+// A hold rather than the time scale itself, so that the social layer showing the game again
+// does not run it on under an open pause panel.
 void SocialAnalyticsScript::OnHide(engine::World& world, bool shown) {
-    world.Time().SetTimeScale(shown ? 1.0f : 0.0f);
+    world.Time().SetHold(kHideHold, !shown);
 }
 
 void SocialAnalyticsScript::OnAppPause(bool paused) {

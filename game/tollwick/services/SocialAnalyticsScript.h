@@ -12,6 +12,9 @@ namespace game {
 
 class SocialAnalyticsScript : public engine::Component {
   public:
+    // The time hold that stands the game still while the social layer covers it.
+    static constexpr const char* kHideHold = "social hide";
+
     void OnCreate() override;
     void OnAppPause(bool paused) override;
 

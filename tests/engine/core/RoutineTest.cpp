@@ -73,6 +73,42 @@ TEST_F(RoutineTest, SecondsFollowScaledOrUnscaledTime) {
     EXPECT_EQ(runner->marks, (std::vector<long long>{60, 180}));
 }
 
+// Two reasons to stand still, released in either order: time moves only once both are off,
+// and it then runs at the scale that was set meanwhile.
+TEST_F(RoutineTest, TimeStandsWhileAnyHoldIsOnWhateverTheOrderOfRelease) {
+    for (bool firstOutFirst : {true, false}) {
+        engine::World w;
+        engine::Clock& clock = w.Time();
+        clock.SetHold("a", true);
+        clock.SetHold("b", true);
+        clock.SetHold("a", true);
+        clock.SetTimeScale(2.0f);
+        clock.SetHold(firstOutFirst ? "a" : "b", false);
+        EXPECT_EQ(clock.TimeScale(), 0.0f);
+        for (int i = 0; i < 30; ++i) w.Frame(kFrame);
+        EXPECT_EQ(clock.Time(), 0.0);
+        EXPECT_EQ(clock.PhysicsStepCount(), 0);
+        clock.SetHold(firstOutFirst ? "b" : "a", false);
+        EXPECT_FALSE(clock.AnyHold());
+        EXPECT_EQ(clock.TimeScale(), 2.0f);
+        for (int i = 0; i < 30; ++i) w.Frame(kFrame);
+        EXPECT_NEAR(clock.Time(), 1.0, 1e-9);
+        EXPECT_EQ(clock.PhysicsStepCount(), 50);
+    }
+}
+
+TEST_F(RoutineTest, AScaledWaitNeverRunsOutUnderAHold) {
+    runner->StartRoutine(runner->Seconds(0.5, false));
+    world.Time().SetHold("pause", true);
+    Run(120);
+    EXPECT_TRUE(runner->marks.empty());
+    EXPECT_EQ(world.Time().ScaledWaitsDone(), 0);
+    world.Time().SetHold("pause", false);
+    Run(31);
+    EXPECT_EQ(runner->marks, (std::vector<long long>{150}));
+    EXPECT_EQ(world.Time().ScaledWaitsDone(), 1);
+}
+
 TEST_F(RoutineTest, UntilIsFirstTestedAtTheNextResume) {
     bool flag = true;
     runner->StartRoutine(runner->Until(&flag));

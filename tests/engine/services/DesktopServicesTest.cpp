@@ -113,6 +113,29 @@ TEST(RecordingHaptics, PlaysEachPresetOnTheRumble) {
     EXPECT_EQ(haptics.Played().size(), 4u);
 }
 
+TEST(RecordingHaptics, SwitchedOffNothingReachesTheRumbleAndTheRecordShowsItSuppressed) {
+    struct FakeRumble : engine::Rumble {
+        int* pulses;
+        explicit FakeRumble(int* p) : pulses(p) {}
+        void Pulse(float, float, int) override { ++*pulses; }
+    };
+    int pulses = 0;
+    engine::RecordingHaptics haptics(std::make_unique<FakeRumble>(&pulses));
+    haptics.SetEnabled(false);
+    haptics.Play(engine::HapticPreset::Warning);
+    haptics.Play(engine::HapticPreset::Success);
+    EXPECT_EQ(pulses, 0);
+    EXPECT_TRUE(haptics.Played().empty());
+    EXPECT_EQ(haptics.Suppressed(),
+              (std::vector<engine::HapticPreset>{engine::HapticPreset::Warning,
+                                                 engine::HapticPreset::Success}));
+    haptics.SetEnabled(true);
+    haptics.Play(engine::HapticPreset::Selection);
+    EXPECT_EQ(pulses, 1);
+    EXPECT_EQ(haptics.Played(), std::vector<engine::HapticPreset>{engine::HapticPreset::Selection});
+    EXPECT_EQ(haptics.Suppressed().size(), 2u);
+}
+
 }  // namespace
 
 namespace {

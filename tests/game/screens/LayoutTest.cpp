@@ -46,7 +46,7 @@ TEST_P(LayoutTest, EveryPanelsButtonsLieOnScreenAndApart) {
             ++seen;
         }
     }
-    EXPECT_EQ(seen, 6);
+    EXPECT_EQ(seen, 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,

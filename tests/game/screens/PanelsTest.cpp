@@ -248,6 +248,11 @@ TEST_F(ScreensTest, EveryScreenButtonIsWiredToItsAction) {
         {"UpgradePanel/BulletPowerButton", "Screens", "BulletPowerButton"},
         {"SuccessPanel/NextButton", "Screens/Canvas/SuccessPanel", "NextButton"},
         {"LosePanel/RetryButton", "Screens/Canvas/LosePanel", "RetryButton"},
+        {"GamePanel/PauseButton", "Screens/Canvas/PausePanel", "PauseButton"},
+        {"PausePanel/Panel/Column/ResumeButton", "Screens/Canvas/PausePanel", "ResumeButton"},
+        {"PausePanel/Panel/Column/QuitButton", "Screens/Canvas/PausePanel", "QuitButton"},
+        {"PausePanel/Panel/Column/Vibration/Switch",
+         "Screens/Canvas/PausePanel/Panel/Column/Vibration", "Toggle"},
     };
     for (const WiringCase& c : cases) {
         auto& button = Get<engine::Button>(kCanvas + c.button);
