@@ -11,6 +11,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/ashgrove/GameTypes.h"
 #include "game/ashgrove/manager/ManagerOrder.h"
+#include "game/tollwick/scene/LoadScene.h"
+#include "game/tollwick/scene/SplashScene.h"
 
 namespace ashgrove {
 
@@ -27,12 +29,44 @@ std::filesystem::path DefaultContentDir() {
     return ASHGROVE_CONTENT_DIR;
 }
 
+namespace {
+
+template <class T>
+bool Holds(const engine::Scene& scene) {
+    for (auto& root : scene.Roots())
+        if (root->GetComponentInChildren<T>(true)) return true;
+    return false;
+}
+
+// The start-up sequence: scene 0 the splash, scene 1 the base scene that loads the levels, and
+// at least one level after them.
+bool CheckBuildOrder(const engine::Content& content, std::string& error) {
+    if (content.SceneCount() >= game::LoadScene::kFirstLevel + 1) return true;
+    error = (content.Root() / "scenes" / "build.json").string() + ": the build order holds " +
+            std::to_string(content.SceneCount()) +
+            (content.SceneCount() == 1 ? " scene" : " scenes") +
+            "; the game needs a splash scene, a base scene and at least one level";
+    return false;
+}
+
+std::string StartSceneProblem(const engine::Scene& scene) {
+    if (scene.BuildIndex() == 0 && !Holds<game::SplashScene>(scene))
+        return "scene 0 of the build order must be the splash scene, with a SplashScene";
+    if (scene.BuildIndex() == 1 && !Holds<game::LoadScene>(scene))
+        return "scene 1 of the build order must be the base scene, with a LoadScene";
+    return "";
+}
+
+}  // namespace
+
 std::unique_ptr<Runtime> Runtime::Create(const RuntimeSettings& settings, std::string& error) {
     game::RegisterGameTypes();
     auto content = engine::Content::Open(settings.contentDir, error);
     if (!content) return nullptr;
     content->AddSceneCheck(game::ManagerOrderProblem);
+    content->AddSceneCheck(StartSceneProblem);
     if (!content->Validate(error)) return nullptr;
+    if (!CheckBuildOrder(*content, error)) return nullptr;
 
     auto runtime = std::unique_ptr<Runtime>(new Runtime());
     engine::Random::Seed(settings.seed);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/JsonText.h"
 
 namespace engine {
 
@@ -18,38 +19,55 @@ struct LoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string Position(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
+// Bounds that keep a broken folder from taking the stack, the memory or the time of the game.
+constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+constexpr int kMaxObjectDepth = kMaxJsonDepth;
+constexpr std::size_t kMaxSceneObjects = 100000;
 
 json Parse(const std::string& file, const std::string& text) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        auto cut = what.find("syntax error");
-        std::string detail = cut == std::string::npos ? what : what.substr(cut);
-        throw LoadError(file + ": malformed JSON at " +
-                        Position(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + detail);
-    }
+    json j;
+    std::string error;
+    if (!ParseJson(text, j, error)) throw LoadError(file + ": " + error);
+    return j;
 }
 
-bool ReadFile(const std::filesystem::path& path, std::string& text) {
+enum class ReadResult { Ok, Missing, TooLarge };
+
+ReadResult ReadFile(const std::filesystem::path& path, std::string& text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return ReadResult::Missing;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return ReadResult::Missing;
+    if (size > kMaxFileBytes) return ReadResult::TooLarge;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) return ReadResult::Missing;
     std::ostringstream s;
     s << in.rdbuf();
     text = s.str();
-    return true;
+    return ReadResult::Ok;
+}
+
+// Reads `path`; an error names the file and what it was meant to hold.
+bool ReadContentFile(const std::filesystem::path& path, const char* what, std::string& text,
+                     std::string& error) {
+    switch (ReadFile(path, text)) {
+        case ReadResult::Ok:
+            return true;
+        case ReadResult::Missing:
+            error = path.string() + ": cannot read the " + what;
+            return false;
+        case ReadResult::TooLarge:
+            error = path.string() + ": the " + what + " is larger than " +
+                    std::to_string(kMaxFileBytes >> 20) + " MiB";
+            return false;
+    }
+    return false;
+}
+
+// What an exception that is not a load error says, for a message naming the file.
+std::string Unexpected(const std::string& file, const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return file + ": too large to load";
+    return file + ": " + e.what();
 }
 
 }  // namespace
@@ -93,8 +111,14 @@ class FileReader final : public FieldReader {
         _fixups.clear();
     }
 
-    std::unique_ptr<SceneObject> BuildObject(const json& j, const std::string& parentPath);
+    // `depth` is the object's level in the file's tree, 1 for a root.
+    std::unique_ptr<SceneObject> BuildObject(const json& j, const std::string& parentPath,
+                                             int depth);
     void ReadFields(Reflected& target, const TypeInfo& type, const json& fields, bool skipType);
+
+    // The deepest level and the number of objects of what this reader built, templates' copies
+    // included.
+    Content::TreeSize Built() const { return _built; }
 
   private:
     struct Fixup {
@@ -114,11 +138,25 @@ class FileReader final : public FieldReader {
     void ReadTransform(SceneObject& o, const json& t);
     Component* FindComponent(SceneObject& o, const std::string& typeName);
 
+    // Counts one more object at `depth`, or `size` more for a template's copy placed there.
+    void Grow(int depth, Content::TreeSize size);
+
     Content& _content;
     std::string _file;
     std::string _object, _component, _field;
     std::vector<Fixup> _fixups;
+    Content::TreeSize _built;
 };
+
+void FileReader::Grow(int depth, Content::TreeSize size) {
+    int deepest = depth - 1 + size.depth;
+    if (deepest > kMaxObjectDepth)
+        Fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    _built.depth = std::max(_built.depth, deepest);
+    _built.objects += size.objects;
+    if (_built.objects > kMaxSceneObjects)
+        Fail("more than " + std::to_string(kMaxSceneObjects) + " objects in one file");
+}
 
 void FileReader::ReadFields(Reflected& target, const TypeInfo& type, const json& fields,
                             bool skipType) {
@@ -148,7 +186,8 @@ void FileReader::ReadTransform(SceneObject& o, const json& t) {
         } else if (key == "scale") {
             Vec3 s = tr.LocalScale();
             if (value.is_number()) {
-                float u = value.get<float>();
+                float u = 0.0f;
+                FieldTraits<float>::Read(u, value, *this);
                 s = Vec3(u);
             } else {
                 FieldTraits<Vec3>::Read(s, value, *this);
@@ -170,15 +209,29 @@ Component* FileReader::FindComponent(SceneObject& o, const std::string& typeName
     return nullptr;
 }
 
-std::unique_ptr<SceneObject> FileReader::BuildObject(const json& j, const std::string& parentPath) {
+std::unique_ptr<SceneObject> FileReader::BuildObject(const json& j, const std::string& parentPath,
+                                                     int depth) {
     std::string savedObject = _object;
+    // Templates placed inside templates build within this call too: the count spans them all.
+    struct Nesting {
+        int& level;
+        explicit Nesting(int& l) : level(++l) {}
+        ~Nesting() { --level; }
+    } nesting(_content._buildNesting);
+    if (nesting.level > kMaxObjectDepth)
+        Fail("objects and templates nested deeper than " + std::to_string(kMaxObjectDepth) +
+             " levels");
     if (!j.is_object()) Fail("expected an object description");
     std::unique_ptr<SceneObject> object;
     if (j.contains("template")) {
         _object = parentPath.empty() ? "(template)" : parentPath + "/(template)";
         if (!j["template"].is_string()) Fail("'template' must be a path");
-        object = World::Copy(*LoadTemplate(j["template"].get<std::string>()));
+        const std::string templatePath = j["template"].get<std::string>();
+        TemplateRef original = LoadTemplate(templatePath);
+        Grow(depth, _content._templateSizes.at(templatePath));
+        object = World::Copy(*original);
     } else {
+        Grow(depth, Content::TreeSize{1, 1});
         object = std::make_unique<SceneObject>("Object");
     }
     if (j.contains("name")) {
@@ -200,10 +253,10 @@ std::unique_ptr<SceneObject> FileReader::BuildObject(const json& j, const std::s
         object->SetTag(j["tag"].get<std::string>());
     }
     if (j.contains("layer")) {
-        auto& l = j["layer"];
-        if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+        long long layer = 0;
+        if (!detail::WholeNumber(j["layer"], 0, 31, layer))
             Fail("'layer' must be a whole number from 0 to 31");
-        object->SetLayer(l.get<int>());
+        object->SetLayer(static_cast<int>(layer));
     }
     if (j.contains("active")) {
         if (!j["active"].is_boolean()) Fail("'active' must be true or false");
@@ -260,7 +313,7 @@ std::unique_ptr<SceneObject> FileReader::BuildObject(const json& j, const std::s
     if (j.contains("children")) {
         auto& list = j["children"];
         if (!list.is_array()) Fail("'children' must be a list");
-        for (auto& cj : list) object->AdoptChild(BuildObject(cj, path));
+        for (auto& cj : list) object->AdoptChild(BuildObject(cj, path, depth + 1));
     }
     _object = savedObject;
     return object;
@@ -272,10 +325,7 @@ std::unique_ptr<Content> Content::Open(const std::filesystem::path& root, std::s
     auto content = std::unique_ptr<Content>(new Content(root));
     std::filesystem::path buildFile = root / "scenes" / "build.json";
     std::string text;
-    if (!ReadFile(buildFile, text)) {
-        error = buildFile.string() + ": cannot read the build order";
-        return nullptr;
-    }
+    if (!ReadContentFile(buildFile, "build order", text, error)) return nullptr;
     try {
         json j = Parse(buildFile.string(), text);
         if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
@@ -288,6 +338,9 @@ std::unique_ptr<Content> Content::Open(const std::filesystem::path& root, std::s
             throw LoadError(buildFile.string() + ": the build order holds no scene");
     } catch (const LoadError& e) {
         error = e.what();
+        return nullptr;
+    } catch (const std::exception& e) {
+        error = Unexpected(buildFile.string(), e);
         return nullptr;
     }
     return content;
@@ -304,10 +357,7 @@ bool Content::Build(int index, Scene& scene, std::string& error) {
     }
     std::filesystem::path file = _root / "scenes" / (_scenes[index] + ".json");
     std::string text;
-    if (!ReadFile(file, text)) {
-        error = file.string() + ": cannot read the scene file";
-        return false;
-    }
+    if (!ReadContentFile(file, "scene file", text, error)) return false;
     return BuildFromText(file.string(), text, scene, error);
 }
 
@@ -315,6 +365,7 @@ bool Content::BuildFromText(const std::string& fileName, const std::string& text
                             std::string& error) {
     bool wasLoading = scene.IsLoading();
     scene.SetLoading(true);
+    bool built = false;
     try {
         json j = Parse(fileName, text);
         FileReader reader(*this, fileName);
@@ -322,16 +373,17 @@ bool Content::BuildFromText(const std::string& fileName, const std::string& text
             throw LoadError(fileName + ": expected {\"objects\": [...]}");
         for (auto& [key, value] : j.items())
             if (key != "objects") throw LoadError(fileName + ": unknown property '" + key + "'");
-        for (auto& oj : j["objects"]) scene.AdoptRoot(reader.BuildObject(oj, ""));
+        for (auto& oj : j["objects"]) scene.AdoptRoot(reader.BuildObject(oj, "", 1));
         reader.find = [&scene](const std::string& path) { return scene.FindPath(path); };
         reader.ResolveAll();
+        built = true;
     } catch (const LoadError& e) {
         error = e.what();
-        scene.SetLoading(wasLoading);
-        return false;
+    } catch (const std::exception& e) {
+        error = Unexpected(fileName, e);
     }
     scene.SetLoading(wasLoading);
-    return true;
+    return built;
 }
 
 bool Content::Validate(std::string& error) {
@@ -359,24 +411,24 @@ TemplateRef Content::Template(const std::string& path, std::string& error) {
     }
     std::filesystem::path file = _root / (path + ".json");
     std::string text;
-    if (!ReadFile(file, text)) {
-        error = file.string() + ": cannot read the template";
-        return nullptr;
-    }
+    if (!ReadContentFile(file, "template", text, error)) return nullptr;
     _loadingTemplates.push_back(path);
     TemplateRef result;
     try {
         json j = Parse(file.string(), text);
         FileReader reader(*this, file.string());
-        std::shared_ptr<SceneObject> root = reader.BuildObject(j, "");
+        std::shared_ptr<SceneObject> root = reader.BuildObject(j, "", 1);
         SceneObject* rootRaw = root.get();
         reader.find = [rootRaw](const std::string& p) -> SceneObject* {
             return p.empty() || p == "." ? rootRaw : rootRaw->FindChild(p);
         };
         reader.ResolveAll();
+        _templateSizes[path] = reader.Built();
         result = root;
     } catch (const LoadError& e) {
         error = e.what();
+    } catch (const std::exception& e) {
+        error = Unexpected(file.string(), e);
     }
     _loadingTemplates.pop_back();
     if (result) _templates[path] = result;
@@ -387,10 +439,7 @@ std::shared_ptr<DataAsset> Content::Asset(const std::string& path, std::string& 
     if (auto it = _assets.find(path); it != _assets.end()) return it->second;
     std::filesystem::path file = _root / (path + ".json");
     std::string text;
-    if (!ReadFile(file, text)) {
-        error = file.string() + ": cannot read the data asset";
-        return nullptr;
-    }
+    if (!ReadContentFile(file, "data asset", text, error)) return nullptr;
     try {
         json j = Parse(file.string(), text);
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
@@ -412,8 +461,10 @@ std::shared_ptr<DataAsset> Content::Asset(const std::string& path, std::string& 
         return asset;
     } catch (const LoadError& e) {
         error = e.what();
-        return nullptr;
+    } catch (const std::exception& e) {
+        error = Unexpected(file.string(), e);
     }
+    return nullptr;
 }
 
 }  // namespace engine

@@ -43,6 +43,12 @@ class Content final : public SceneSource {
     bool BuildFromText(const std::string& fileName, const std::string& text, Scene& scene,
                        std::string& error);
 
+    // How deep a built tree goes (1: a lone object) and how many objects it holds.
+    struct TreeSize {
+        int depth = 0;
+        std::size_t objects = 0;
+    };
+
   private:
     explicit Content(std::filesystem::path root) : _root(std::move(root)) {}
     friend class FileReader;
@@ -51,8 +57,11 @@ class Content final : public SceneSource {
     std::vector<std::string> _scenes;
     std::map<std::string, TemplateRef> _templates;
     std::map<std::string, std::shared_ptr<DataAsset>> _assets;
+    std::map<std::string, TreeSize> _templateSizes;
     std::vector<std::string> _loadingTemplates;
     std::vector<SceneCheck> _checks;
+    // Objects being built right now, across the files of templates that load one another.
+    int _buildNesting = 0;
 };
 
 }  // namespace engine

@@ -1,14 +1,31 @@
 #include "engine/core/Fields.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace engine {
 namespace detail {
 
-bool ReadNumber(const nlohmann::json& v, double& out, FieldReader& r) {
+bool ReadNumber(const nlohmann::json& v, double& out, FieldReader& r, bool whole, double lowest,
+                double highest, const char* typeName) {
     if (!v.is_number()) {
         r.Fail("expected a number");
         return false;
     }
-    out = v.get<double>();
+    double d = v.get<double>();
+    if (whole && d != std::floor(d)) {
+        r.Fail("expected a whole number");
+        return false;
+    }
+    // A whole type's top is one below a power of two, which a double rounds up to; the
+    // power itself is the first value outside.
+    bool inside = whole ? d >= lowest && d < highest + 1.0 : d >= lowest && d <= highest;
+    if (!std::isfinite(d) || !inside) {
+        r.Fail(v.dump() + " does not fit a " + typeName);
+        return false;
+    }
+    out = d;
     return true;
 }
 
@@ -22,9 +39,26 @@ bool ReadFloats(const nlohmann::json& v, float* out, int count, FieldReader& r) 
             r.Fail("expected a list of " + std::to_string(count) + " numbers");
             return false;
         }
-        out[i] = v[i].get<float>();
+        double d = 0.0;
+        if (!ReadNumber(v[i], d, r, false, -std::numeric_limits<float>::max(),
+                        std::numeric_limits<float>::max(), "32-bit number"))
+            return false;
+        out[i] = static_cast<float>(d);
     }
     return true;
+}
+
+bool WholeNumber(const nlohmann::json& v, long long lowest, long long highest, long long& out) {
+    if (v.is_number_unsigned()) {
+        auto n = v.get<std::uint64_t>();
+        if (highest < 0 || n > static_cast<std::uint64_t>(highest)) return false;
+        out = static_cast<long long>(n);
+    } else if (v.is_number_integer()) {
+        out = v.get<std::int64_t>();
+    } else {
+        return false;
+    }
+    return out >= lowest && out <= highest;
 }
 
 }  // namespace detail
@@ -57,9 +91,10 @@ void FieldTraits<Color32>::Read(Color32& m, const nlohmann::json& v, FieldReader
     if (!v.is_array() || v.size() != 4) return r.Fail("expected a list of 4 whole numbers 0..255");
     std::uint8_t* out[4] = {&m.r, &m.g, &m.b, &m.a};
     for (int i = 0; i < 4; ++i) {
-        if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 255)
+        long long channel = 0;
+        if (!detail::WholeNumber(v[i], 0, 255, channel))
             return r.Fail("expected a list of 4 whole numbers 0..255");
-        *out[i] = static_cast<std::uint8_t>(v[i].get<int>());
+        *out[i] = static_cast<std::uint8_t>(channel);
     }
 }
 

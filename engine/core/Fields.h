@@ -2,6 +2,7 @@
 // How each kind of field reads from a scene file and carries over into a copy. Included only by
 // the code that registers types.
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -19,22 +20,39 @@ template <class M, class = void>
 struct FieldTraits;
 
 namespace detail {
-bool ReadNumber(const nlohmann::json& v, double& out, FieldReader& r);
+// A number that `M` can hold: whole for whole types, within the type's range.
+bool ReadNumber(const nlohmann::json& v, double& out, FieldReader& r, bool whole, double lowest,
+                double highest, const char* typeName);
 bool ReadFloats(const nlohmann::json& v, float* out, int count, FieldReader& r);
+// A whole number from `lowest` to `highest`, whatever JSON number kind holds it.
+bool WholeNumber(const nlohmann::json& v, long long lowest, long long highest, long long& out);
 }  // namespace detail
 
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
     static void Read(M& m, const nlohmann::json& v, FieldReader& r) {
         double d;
-        if (!detail::ReadNumber(v, d, r)) return;
-        if constexpr (std::is_integral_v<M>) {
-            if (d != static_cast<double>(static_cast<long long>(d)))
-                return r.Fail("expected a whole number");
-        }
+        constexpr bool whole = std::is_integral_v<M>;
+        constexpr double lowest = whole ? static_cast<double>(std::numeric_limits<M>::min())
+                                        : -static_cast<double>(std::numeric_limits<M>::max());
+        constexpr double highest = static_cast<double>(std::numeric_limits<M>::max());
+        if (!detail::ReadNumber(v, d, r, whole, lowest, highest, TypeName())) return;
         m = static_cast<M>(d);
     }
     static void Copy(const M& from, M& to, const CloneMap&) { to = from; }
+
+  private:
+    static const char* TypeName() {
+        if constexpr (std::is_floating_point_v<M>) {
+            return sizeof(M) == 4 ? "32-bit number" : "64-bit number";
+        } else if constexpr (std::is_signed_v<M>) {
+            return sizeof(M) == 8   ? "64-bit whole number"
+                   : sizeof(M) == 4 ? "32-bit whole number"
+                                    : "small whole number";
+        } else {
+            return "whole number from 0";
+        }
+    }
 };
 
 template <>
@@ -49,8 +67,12 @@ struct FieldTraits<bool> {
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_enum_v<M>>> {
     static void Read(M& m, const nlohmann::json& v, FieldReader& r) {
-        if (!v.is_number_integer()) return r.Fail("expected a whole number");
-        m = static_cast<M>(v.get<long long>());
+        using U = std::underlying_type_t<M>;
+        long long n = 0;
+        if (!detail::WholeNumber(v, std::numeric_limits<U>::min(),
+                                 static_cast<long long>(std::numeric_limits<U>::max()), n))
+            return r.Fail("expected a whole number");
+        m = static_cast<M>(n);
     }
     static void Copy(const M& from, M& to, const CloneMap&) { to = from; }
 };

@@ -17,7 +17,7 @@ struct FieldTraits<std::map<std::string, float, std::less<>>> {
         m.clear();
         for (auto& [name, value] : v.items()) {
             if (!value.is_number()) return r.Fail("float '" + name + "' is not a number");
-            m[name] = value.get<float>();
+            FieldTraits<float>::Read(m[name], value, r);
         }
     }
     static void Copy(const Map& from, Map& to, const CloneMap&) { to = from; }

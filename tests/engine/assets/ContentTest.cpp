@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/assets/Content.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -120,6 +123,126 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownProperty", R"({"objects": [{"name": "A", "colour": 1}]})",
                 "object 'A': unknown property 'colour'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Folders built to go past the loader's bounds on nesting, objects and file size; each is an
+// error naming the file, and none takes the stack, the memory or the time of the game.
+struct Oversized {
+    const char* name;
+    std::function<std::string(testsupport::ContentFolderTest&)> write;  // writes; gives Main's text
+    const char* message;
+    friend void PrintTo(const Oversized& o, std::ostream* os) { *os << o.name; }
+};
+
+// `levels` objects, each the only child of the one before, around `inner`.
+std::string Chain(int levels, const std::string& inner = "{}") {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "N", "children": [)";
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+class ContentBoundsTest : public ContentTest, public testing::WithParamInterface<Oversized> {
+  public:
+    using ContentFolderTest::Write;
+};
+
+TEST_P(ContentBoundsTest, IsAnErrorNamingTheFile) {
+    std::string text = GetParam().write(*this);
+    std::string error = Build(text);
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentBoundsTest,
+    testing::Values(
+        Oversized{"ChildrenPastTheJsonDepth",
+                  [](auto&) { return R"({"objects": [)" + Chain(200) + "]}"; },
+                  "Main.json: lists and objects nested deeper than 256 levels at line 1"},
+        Oversized{"ListsInAField",
+                  [](auto&) {
+                      return R"({"objects": [{"name": "A", "components": [{"type": "Probe",
+                          "points": )" +
+                             std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
+                  },
+                  "Main.json: lists and objects nested deeper than 256 levels at line 2"},
+        // Each file nests within the JSON bound; a template placed deep in another file goes
+        // past the object bound with its copy.
+        Oversized{"ATemplatePlacedDeep",
+                  [](testsupport::ContentFolderTest& t) {
+                      auto& self = static_cast<ContentBoundsTest&>(t);
+                      self.Write("templates/T0.json", Chain(100));
+                      self.Write("templates/T1.json",
+                                 Chain(100, R"({"template": "templates/T0"})"));
+                      return R"({"objects": [{"template": "templates/T1"}, )" +
+                             Chain(100, R"({"template": "templates/T1"})") + "]}";
+                  },
+                  "/N/(template)': objects nested deeper than 256 levels"},
+        // A chain of templates whose roots are each the next one's copy: no object is deeper
+        // than the last, but each load waits on the next.
+        Oversized{"TemplatesThatAreEachOthersCopies",
+                  [](testsupport::ContentFolderTest& t) {
+                      auto& self = static_cast<ContentBoundsTest&>(t);
+                      self.Write("templates/C0.json", "{}");
+                      for (int i = 1; i < 5000; ++i) {
+                          self.Write(
+                              "templates/C" + std::to_string(i) + ".json",
+                              R"({"template": "templates/C)" + std::to_string(i - 1) + R"("})");
+                      }
+                      return std::string(R"({"objects": [{"template": "templates/C4999"}]})");
+                  },
+                  "objects and templates nested deeper than 256 levels"},
+        Oversized{"ManyCopiesOfABigTemplate",
+                  [](testsupport::ContentFolderTest& t) {
+                      auto& self = static_cast<ContentBoundsTest&>(t);
+                      std::string children;
+                      for (int i = 0; i < 5000; ++i) children += std::string(i ? "," : "") + "{}";
+                      self.Write("templates/Big.json", R"({"children": [)" + children + "]}");
+                      std::string objects;
+                      for (int i = 0; i < 30; ++i)
+                          objects += std::string(i ? "," : "") + R"({"template": "templates/Big"})";
+                      return R"({"objects": [)" + objects + "]}";
+                  },
+                  "Main.json: object '(template)': more than 100000 objects in one file"},
+        Oversized{"AFileOfManyMegabytes",
+                  [](testsupport::ContentFolderTest& t) {
+                      auto& self = static_cast<ContentBoundsTest&>(t);
+                      self.Write("templates/Huge.json",
+                                 R"({"name": ")" + std::string(5 << 20, 'x') + R"("})");
+                      return std::string(R"({"objects": [{"template": "templates/Huge"}]})");
+                  },
+                  "Huge.json: the template is larger than 4 MiB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentTest, NumbersMustFitTheFieldsType) {
+    struct Case {
+        const char* fields;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{R"("count": 3000000000)",
+                  "field 'count': 3000000000 does not fit a 32-bit "
+                  "whole number"},
+             Case{R"("count": 2147483648)", "2147483648 does not fit a 32-bit whole number"},
+             Case{R"("count": -2147483649)", "-2147483649 does not fit a 32-bit whole number"},
+             Case{R"("count": 1e300)", "1e+300 does not fit a 32-bit whole number"},
+             Case{R"("count": 18446744073709551615)", "does not fit a 32-bit whole number"},
+             Case{R"("count": 2.5)", "field 'count': expected a whole number"},
+             Case{R"("speed": 3.5e38)", "field 'speed': 3.5e+38 does not fit a 32-bit number"},
+             Case{R"("speed": 1e400)", "a number too large for a double at line 1"},
+         }) {
+        std::string error = Build(std::string(R"({"objects": [{"name": "A", "components": [)") +
+                                  R"({"type": "Probe", )" + c.fields + "}]}]}");
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.fields << ": " << error;
+    }
+    // The ends of the type still load.
+    ASSERT_EQ(Build(R"({"objects": [{"name": "A", "components": [{"type": "Probe",
+        "count": -2147483648, "speed": -3.4e38}]}, {"name": "B", "components": [{"type": "Probe",
+        "count": 2147483647}]}]})"),
+              "");
+    EXPECT_EQ(scene->FindPath("A")->GetComponent<Probe>()->count, -2147483648);
+    EXPECT_EQ(scene->FindPath("B")->GetComponent<Probe>()->count, 2147483647);
+}
 
 TEST_F(ContentTest, BrokenBuildOrderIsReported) {
     Write("scenes/build.json", "[1,");
