@@ -1,27 +1,18 @@
 #pragma once
-// A character's animator: float, bool and trigger parameters drive a small state table whose
-// current state produces a pose of named joints, which the renderer reads.
+// A character's animator: float, bool and trigger parameters drive the state table it was given,
+// whose current state produces a pose of named joints, which the renderer reads.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
-#include <vector>
 
+#include "engine/animation/AnimatorTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace engine {
-
-// Which parameters and states an animator has.
-enum class AnimatorController {
-    Character,  // the player: "Speed", "MoveX", "MoveZ", bool "Fire", trigger "Dead"
-    Agent,      // a zombie or a person: "Speed", triggers "Attack" and "Damage"
-    Shooter,    // a turret's shooter: triggers "Idle" and "Fire"
-};
-
-enum class AnimState { Idle, Run, Fire, Attack, Damage, Dead };
-const char* AnimStateName(AnimState state);
 
 enum class Joint { Body, Head, ArmL, ArmR, LegL, LegR, Count };
 const char* JointName(Joint joint);
@@ -34,12 +25,8 @@ struct Pose {
     Quat Rotation(Joint joint) const { return joints[static_cast<std::size_t>(joint)]; }
 };
 
-enum class ParameterKind { Float, Bool, Trigger };
-
 class Animator : public Component {
   public:
-    AnimatorController controller = AnimatorController::Character;
-
     // The stable id of a parameter name (32-bit FNV-1a).
     static constexpr int Id(std::string_view name) {
         std::uint32_t hash = 2166136261u;
@@ -50,7 +37,13 @@ class Animator : public Component {
         return static_cast<int>(hash);
     }
 
-    // A parameter the controller lacks, or one of another kind, is left alone.
+    // Runs the table registered under `name` from its first state, every parameter cleared;
+    // false (and no table) when none is registered by that name.
+    bool SetController(std::string_view name);
+    // The name of the table it runs; empty when it has none.
+    const std::string& Controller() const;
+
+    // A parameter the table lacks, or one of another kind, is left alone.
     void SetFloat(std::string_view name, float value) { SetFloat(Id(name), value); }
     void SetFloat(int id, float value);
     void SetBool(std::string_view name, bool value) { SetBool(Id(name), value); }
@@ -69,11 +62,12 @@ class Animator : public Component {
     bool IsTriggerSet(int id) const;
     bool HasParameter(std::string_view name, ParameterKind kind) const;
 
-    AnimState State() const { return _state; }
+    // The current state's name; empty without a table.
+    std::string_view StateName() const;
     // Seconds in the current state, in scaled time.
     float StateTime() const { return _stateTime; }
-    // How often a state was entered (a re-entered one-shot counts again).
-    int TimesEntered(AnimState state) const { return _entered[static_cast<std::size_t>(state)]; }
+    // How often the named state was entered (a re-entered one-shot counts again).
+    int TimesEntered(std::string_view state) const;
     const Pose& CurrentPose() const { return _pose; }
 
     // Runs the state table and the pose for `seconds` (the frame tick does it with the frame's
@@ -84,25 +78,20 @@ class Animator : public Component {
     void OnFrame() override;
 
   private:
-    struct Parameter {
-        int id;
-        ParameterKind kind;
-        float value;
-    };
-    // The controller's parameters, rebuilt when a scene file or code changed the controller.
-    void EnsureBuilt() const;
-    Parameter* Find(int id, ParameterKind kind) const;
-    void Enter(AnimState state);
+    float* Value(int id, ParameterKind kind);
+    const float* Value(int id, ParameterKind kind) const;
+    bool Holds(const CompiledAnimatorTable::Condition& condition) const;
+    void Enter(int state);
     void TakeTransition();
+    void UpdatePose();
 
-    mutable std::vector<Parameter> _parameters;
-    mutable AnimatorController _builtFor = AnimatorController::Character;
-    mutable bool _built = false;
-    AnimState _state = AnimState::Idle;
+    const CompiledAnimatorTable* _table = nullptr;
+    std::array<float, CompiledAnimatorTable::kMaxParameters> _values{};
+    std::array<int, CompiledAnimatorTable::kMaxStates> _entered{};
+    int _state = 0;
     float _stateTime = 0.0f;
     float _clock = 0.0f;
-    std::array<int, 6> _entered{};
-    Pose _pose;
+    engine::Pose _pose;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "game/ashgrove/ScreenTypes.h"
 #include "game/ashgrove/booster/BoosterTypes.h"
 #include "game/ashgrove/defense/DefenseTypes.h"
+#include "game/ashgrove/look/AnimatorControllers.h"
 #include "game/ashgrove/look/Models.h"
 #include "game/ashgrove/look/PoseRig.h"
 #include "game/ashgrove/manager/DataManager.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes() {
     engine::RegisterPhysicsTypes();
     engine::RegisterNavigationTypes();
     engine::RegisterAnimationTypes();
+    RegisterAnimatorControllers();
     engine::RegisterViewTypes();
     engine::RegisterUiTypes();
     RegisterTollwickTypes();

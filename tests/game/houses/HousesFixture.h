@@ -21,6 +21,7 @@
 #include "game/ashgrove/bullet/IBullet.h"
 #include "game/ashgrove/defense/DefenseBase.h"
 #include "game/ashgrove/defense/NextHouseDefense.h"
+#include "game/ashgrove/look/AnimatorControllers.h"
 #include "game/ashgrove/manager/Pool.h"
 
 namespace housestest {
@@ -49,7 +50,10 @@ struct AreaParts {
 
 class HousesTest : public testing::Test {
   protected:
-    HousesTest() { NewRun(); }
+    HousesTest() {
+        game::RegisterAnimatorControllers();
+        NewRun();
+    }
 
     // A new world on the save of the previous one: the next run of the game.
     void NewRun() {
@@ -98,7 +102,7 @@ class HousesTest : public testing::Test {
             auto& next = building.AddComponent<game::NextHouseDefense>();
             auto& shooter = Child(building, "Shooter");
             auto& animator = shooter.AddComponent<engine::Animator>();
-            animator.controller = engine::AnimatorController::Shooter;
+            animator.SetController("Shooter");
             next.ShooterStickmanAnimator.emplace_back(&animator);
             next.GunPoints.emplace_back(&Child(building, "Gun").GetTransform());
             for (int p = 0; p < spawnPoints; ++p) {

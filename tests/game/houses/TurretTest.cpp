@@ -124,7 +124,7 @@ TEST_F(TurretTest, AVolleyFiresOneDifferentPooledBulletFromEachSpawnPoint) {
     }
     EXPECT_TRUE(turret->bulletList.empty());
     Frames(1);
-    EXPECT_EQ(Shooter().State(), engine::AnimState::Fire);
+    EXPECT_EQ(Shooter().StateName(), "Fire");
 }
 
 TEST_F(TurretTest, ATargetThatLeavesDuringTheWaitStillDrawsTheVolley) {

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/view/Camera.h"
 #include "engine/view/MeshData.h"
+#include "game/ashgrove/look/AnimatorControllers.h"
 #include "game/ashgrove/look/Models.h"
 #include "game/ashgrove/look/PoseRig.h"
 
@@ -69,6 +70,7 @@ TEST(ModelsTest, TheZombieHouseBendsThroughItsFirstBlendShape) {
 
 class PoseRigTest : public testing::Test {
   protected:
+    PoseRigTest() { game::RegisterAnimatorControllers(); }
     void TearDown() override { engine::ClassWide::ResetAll(); }
 
     engine::SceneObject& Child(engine::SceneObject& parent, const std::string& name,
@@ -96,7 +98,7 @@ TEST_F(PoseRigTest, PartsTakeTheAnimatorsPoseOnTopOfTheirRest) {
     Camera(scene);
     auto& model = scene.CreateObject("Model");
     auto& animator = model.AddComponent<engine::Animator>();
-    animator.controller = engine::AnimatorController::Agent;
+    animator.SetController("Agent");
     model.AddComponent<game::PoseRig>();
     auto& body = Child(model, "Body");
     body.GetTransform().SetLocalPosition({0.0f, 0.85f, 0.0f});
@@ -107,7 +109,7 @@ TEST_F(PoseRigTest, PartsTakeTheAnimatorsPoseOnTopOfTheirRest) {
 
     animator.SetFloat("Speed", 2.0f);
     for (int i = 0; i < 25; ++i) world.Frame(1.0 / 60);
-    ASSERT_EQ(animator.State(), engine::AnimState::Run);
+    ASSERT_EQ(animator.StateName(), "Run");
     const engine::Pose& pose = animator.CurrentPose();
     const auto at = [](engine::Joint j) { return static_cast<std::size_t>(j); };
     EXPECT_LT(engine::math::Angle(armR.GetTransform().LocalRotation(),
@@ -124,7 +126,7 @@ TEST_F(PoseRigTest, PartsTakeTheAnimatorsPoseOnTopOfTheirRest) {
     animator.SetFloat("Speed", 0.0f);
     animator.SetTrigger("Damage");
     world.Frame(1.0 / 60);
-    ASSERT_EQ(animator.State(), engine::AnimState::Damage);
+    ASSERT_EQ(animator.StateName(), "Damage");
     for (int i = 0; i < 10; ++i) world.Frame(1.0 / 60);
     EXPECT_GT(engine::math::Angle(body.GetTransform().LocalRotation(), engine::math::Identity()),
               5.0f);
@@ -138,14 +140,14 @@ TEST_F(PoseRigTest, ARigOutOfTheCamerasViewIsNotPosed) {
     auto& model = scene.CreateObject("Model");
     model.GetTransform().SetLocalPosition({0.0f, 0.0f, -40.0f});
     auto& animator = model.AddComponent<engine::Animator>();
-    animator.controller = engine::AnimatorController::Agent;
+    animator.SetController("Agent");
     model.AddComponent<game::PoseRig>();
     auto& legL = Child(model, "LegL");
     world.FinishLoad(scene);
 
     animator.SetFloat("Speed", 2.0f);
     for (int i = 0; i < 25; ++i) world.Frame(1.0 / 60);
-    ASSERT_EQ(animator.State(), engine::AnimState::Run);
+    ASSERT_EQ(animator.StateName(), "Run");
     EXPECT_LT(engine::math::Angle(legL.GetTransform().LocalRotation(), engine::math::Identity()),
               0.01f);
 

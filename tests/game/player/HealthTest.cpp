@@ -49,7 +49,7 @@ TEST_F(HealthTest, OneZombieEmptiesTheBarInFiveBlowsAndKillsWithTheSixth) {
     EXPECT_EQ(FailReports(), 1);
     EXPECT_TRUE(animator->IsTriggerSet("Dead"));
     Frames(1);
-    EXPECT_EQ(animator->State(), engine::AnimState::Dead);
+    EXPECT_EQ(animator->StateName(), "Dead");
     EXPECT_EQ(services.RecordedHaptics().Played().back(), engine::HapticPreset::Warning);
 
     for (int blow = 0; blow < 3; ++blow) {
