@@ -24,6 +24,11 @@ constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
 constexpr int kMaxObjectDepth = kMaxJsonDepth;
 constexpr std::size_t kMaxSceneObjects = 100000;
 
+// A transform's own limits, as a registered field states them.
+constexpr FieldLimits kPositionLimits = Range(-10000, 10000, "units");
+constexpr FieldLimits kRotationLimits = Range(-3600, 3600, "degrees");
+constexpr FieldLimits kScaleLimits = Range(-1000, 1000, "times");
+
 json Parse(const std::string& file, const std::string& text) {
     json j;
     std::string error;
@@ -178,11 +183,13 @@ void FileReader::ReadTransform(SceneObject& o, const json& t) {
         if (key == "position") {
             Vec3 p = tr.LocalPosition();
             FieldTraits<Vec3>::Read(p, value, *this);
+            FieldNumbers<Vec3>::Check(p, kPositionLimits, *this);
             tr.SetLocalPosition(p);
         } else if (key == "rotation") {
-            Quat q = tr.LocalRotation();
-            FieldTraits<Quat>::Read(q, value, *this);
-            tr.SetLocalRotation(q);
+            Vec3 euler(0.0f);
+            FieldTraits<Vec3>::Read(euler, value, *this);
+            FieldNumbers<Vec3>::Check(euler, kRotationLimits, *this);
+            tr.SetLocalRotation(math::Euler(euler.x, euler.y, euler.z));
         } else if (key == "scale") {
             Vec3 s = tr.LocalScale();
             if (value.is_number()) {
@@ -192,6 +199,7 @@ void FileReader::ReadTransform(SceneObject& o, const json& t) {
             } else {
                 FieldTraits<Vec3>::Read(s, value, *this);
             }
+            FieldNumbers<Vec3>::Check(s, kScaleLimits, *this);
             tr.SetLocalScale(s);
         } else {
             Fail("unknown property");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace engine {
@@ -61,30 +62,57 @@ bool WholeNumber(const nlohmann::json& v, long long lowest, long long highest, l
     return out >= lowest && out <= highest;
 }
 
+namespace {
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+}  // namespace
+
+void CheckNumber(double value, const FieldLimits& limits, FieldReader& r) {
+    if (value >= limits.min && value <= limits.max) return;
+    std::string range =
+        value < limits.min && limits.max == std::numeric_limits<double>::infinity()
+            ? "below the least, " + Number(limits.min)
+        : value > limits.max && limits.min == -std::numeric_limits<double>::infinity()
+            ? "above the most, " + Number(limits.max)
+            : "outside " + Number(limits.min) + " to " + Number(limits.max);
+    if (!limits.unit.empty()) range += " " + std::string(limits.unit);
+    r.Fail(Number(value) + " is " + range);
+}
+
+void CheckItems(std::size_t count, const FieldLimits& limits, FieldReader& r) {
+    if (count <= limits.maxItems) return;
+    r.Fail(std::to_string(count) + " entries, more than the " + std::to_string(limits.maxItems) +
+           " the field takes");
+}
+
 }  // namespace detail
 
 void FieldTraits<Color>::Read(Color& m, const nlohmann::json& v, FieldReader& r) {
     // Either four floats in 0..1, three (opaque), or a "#rrggbb[aa]" text.
     if (v.is_string()) {
-        std::string s = v.get<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            try {
-                unsigned long n = std::stoul(s.substr(1), nullptr, 16);
-                if (s.size() == 7) n = (n << 8) | 0xff;
-                m = {((n >> 24) & 0xff) / 255.0f, ((n >> 16) & 0xff) / 255.0f,
-                     ((n >> 8) & 0xff) / 255.0f, (n & 0xff) / 255.0f};
-                return;
-            } catch (...) {
-            }
-        }
-        return r.Fail("expected a colour as \"#rrggbb\" or a list of numbers");
-    }
-    if (v.is_array() && v.size() == 3) {
-        float c[3];
-        if (detail::ReadFloats(v, c, 3, r)) m = {c[0], c[1], c[2], 1.0f};
+        const std::string& s = v.get_ref<const std::string&>();
+        bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                   s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!hex) return r.Fail("expected a colour as \"#rrggbb\" or a list of numbers");
+        unsigned long n = std::stoul(s.substr(1), nullptr, 16);
+        if (s.size() == 7) n = (n << 8) | 0xff;
+        m = {((n >> 24) & 0xff) / 255.0f, ((n >> 16) & 0xff) / 255.0f, ((n >> 8) & 0xff) / 255.0f,
+             (n & 0xff) / 255.0f};
         return;
     }
-    detail::ReadFloats(v, &m.r, 4, r);
+    float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const int count = v.is_array() && v.size() == 3 ? 3 : 4;
+    if (!detail::ReadFloats(v, c, count, r)) return;
+    for (float channel : c) {
+        if (channel < 0.0f || channel > 1.0f) {
+            return r.Fail("a colour's channels are from 0 to 1, not " +
+                          nlohmann::json(channel).dump());
+        }
+    }
+    m = {c[0], c[1], c[2], c[3]};
 }
 
 void FieldTraits<Color32>::Read(Color32& m, const nlohmann::json& v, FieldReader& r) {

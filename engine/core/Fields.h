@@ -3,7 +3,9 @@
 // the code that registers types.
 
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -211,12 +213,61 @@ struct FieldTraits<std::vector<E>> {
     }
 };
 
+// Which numbers a field's value holds, for its limits; a type without numbers holds none.
+template <class M, class = void>
+struct FieldNumbers {
+    static constexpr bool kAny = false;
+    static void Check(const M&, const FieldLimits&, FieldReader&) {}
+};
+
+namespace detail {
+void CheckNumber(double value, const FieldLimits& limits, FieldReader& r);
+void CheckItems(std::size_t count, const FieldLimits& limits, FieldReader& r);
+}  // namespace detail
+
+template <class M>
+struct FieldNumbers<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
+    static constexpr bool kAny = true;
+    static void Check(const M& m, const FieldLimits& l, FieldReader& r) {
+        detail::CheckNumber(static_cast<double>(m), l, r);
+    }
+};
+
+template <class V>
+struct FieldNumbers<V, std::enable_if_t<std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3>>> {
+    static constexpr bool kAny = true;
+    static void Check(const V& m, const FieldLimits& l, FieldReader& r) {
+        for (int i = 0; i < V::length(); ++i) detail::CheckNumber(m[i], l, r);
+    }
+};
+
+template <class E>
+struct FieldNumbers<std::vector<E>> {
+    static constexpr bool kAny = FieldNumbers<E>::kAny;
+    static void Check(const std::vector<E>& m, const FieldLimits& l, FieldReader& r) {
+        detail::CheckItems(m.size(), l, r);
+        for (const E& e : m) FieldNumbers<E>::Check(e, l, r);
+    }
+};
+
+template <class K, class V, class C>
+struct FieldNumbers<std::map<K, V, C>> {
+    static constexpr bool kAny = FieldNumbers<V>::kAny;
+    static void Check(const std::map<K, V, C>& m, const FieldLimits& l, FieldReader& r) {
+        detail::CheckItems(m.size(), l, r);
+        for (const auto& [key, value] : m) FieldNumbers<V>::Check(value, l, r);
+    }
+};
+
 template <class B, class M>
 class MemberField final : public FieldOps {
   public:
-    explicit MemberField(M B::*member) : _member(member) {}
+    MemberField(M B::*member, std::optional<FieldLimits> limits)
+        : _member(member), _limits(limits) {}
     void Read(Reflected& target, const nlohmann::json& value, FieldReader& reader) const override {
-        FieldTraits<M>::Read(static_cast<B&>(target).*_member, value, reader);
+        M& m = static_cast<B&>(target).*_member;
+        FieldTraits<M>::Read(m, value, reader);
+        if (_limits) FieldNumbers<M>::Check(m, *_limits, reader);
     }
     void Copy(const Reflected& from, Reflected& to, const CloneMap& map) const override {
         FieldTraits<M>::Copy(static_cast<const B&>(from).*_member, static_cast<B&>(to).*_member,
@@ -225,6 +276,7 @@ class MemberField final : public FieldOps {
 
   private:
     M B::*_member;
+    std::optional<FieldLimits> _limits;
 };
 
 // Reads an enum from one of its names or its number.
@@ -272,7 +324,16 @@ class TypeBuilder {
     template <class B, class M>
     TypeBuilder& Field(const char* name, M B::*member) {
         static_assert(std::is_base_of_v<B, T>);
-        _info.fields.push_back({name, std::make_shared<MemberField<B, M>>(member)});
+        _info.fields.push_back({name, std::make_shared<MemberField<B, M>>(member, std::nullopt),
+                                FieldNumbers<M>::kAny, std::nullopt});
+        return *this;
+    }
+    // A field with its unit and limits, which the loader holds every authored value to.
+    template <class B, class M>
+    TypeBuilder& Field(const char* name, M B::*member, FieldLimits limits) {
+        static_assert(std::is_base_of_v<B, T>);
+        _info.fields.push_back({name, std::make_shared<MemberField<B, M>>(member, limits),
+                                FieldNumbers<M>::kAny, limits});
         return *this;
     }
     template <class B, class M>

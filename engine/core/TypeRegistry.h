@@ -2,10 +2,14 @@
 // Registered component and data-asset types: a name, a factory and the fields that scene files
 // set and copies carry over.
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -60,9 +64,34 @@ class FieldOps {
     virtual void Copy(const Reflected& from, Reflected& to, const CloneMap& map) const = 0;
 };
 
+// What an authored number may be: its unit and the values the loader accepts. For a vector or
+// a list the range holds for each number in it, and `maxItems` bounds a list's length.
+struct FieldLimits {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    std::string_view unit;  // "s", "units", "units/s", "degrees", "copies"; empty: a plain number
+    std::size_t maxItems = std::numeric_limits<std::size_t>::max();
+
+    constexpr FieldLimits Items(std::size_t most) const {
+        FieldLimits l = *this;
+        l.maxItems = most;
+        return l;
+    }
+};
+
+constexpr FieldLimits Range(double min, double max, std::string_view unit = {}) {
+    return FieldLimits{min, max, unit};
+}
+// A list of at most `most` entries that hold no numbers (references, templates).
+constexpr FieldLimits Items(std::size_t most) {
+    return FieldLimits{}.Items(most);
+}
+
 struct FieldInfo {
     std::string name;
     std::shared_ptr<const FieldOps> ops;
+    bool holdsNumbers = false;  // numbers, vectors or lists of them: authored values with limits
+    std::optional<FieldLimits> limits;
 };
 
 class TypeInfo {

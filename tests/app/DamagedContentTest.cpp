@@ -119,6 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
                        R"("position": [-14, 3.5e38, -18])"),
                "Level02.json: object 'ZombieSpawnManager', field 'transform.position': 3.5e+38 "
                "does not fit a 32-bit number"},
+        Damage{"PositionPastTheWorld",
+               Replace("scenes/Level02.json", R"("position": [-14, 0, -18])",
+                       R"("position": [-14, 0, -18000])"),
+               "Level02.json: object 'ZombieSpawnManager', field 'transform.position': -18000 is "
+               "outside -10000 to 10000 units"},
+        Damage{"ScaleOfAMillion",
+               Replace("templates/Zombie.json", R"("layer": 6,)",
+                       R"("layer": 6, "transform": {"scale": 1e6},)"),
+               "Zombie.json: object 'Zombie', field 'transform.scale': 1000000 is outside -1000 to "
+               "1000 times"},
         Damage{"LayerBeyondAWord",
                Replace("templates/Zombie.json", R"("layer": 6,)", R"("layer": 4294967302,)"),
                "Zombie.json: object 'Zombie': 'layer' must be a whole number from 0 to 31"},

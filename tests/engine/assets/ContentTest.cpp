@@ -22,7 +22,19 @@ struct Probe : engine::Component {
     std::vector<engine::Ref<engine::Transform>> points;
     std::shared_ptr<Speeds> speeds;
     engine::TemplateRef spawn;
+    std::int32_t copies = 0;
+    float pace = 0.0f;
+    engine::Vec3 offset{0.0f};
+    std::vector<float> weights;
+    std::vector<engine::TemplateRef> kinds;
 };
+
+struct Tint : engine::Component {
+    engine::Color color;
+};
+
+// The limits of a base type hold for what derives from it.
+struct WideProbe : Probe {};
 
 void Register() {
     engine::RegisterType<Speeds>("Speeds").Field("move", &Speeds::move);
@@ -33,7 +45,14 @@ void Register() {
         .Field("point", &Probe::point)
         .Field("points", &Probe::points)
         .Field("speeds", &Probe::speeds)
-        .Field("spawn", &Probe::spawn);
+        .Field("spawn", &Probe::spawn)
+        .Field("copies", &Probe::copies, engine::Range(0, 100, "copies"))
+        .Field("pace", &Probe::pace, engine::Range(0.5, 50, "units/s"))
+        .Field("offset", &Probe::offset, engine::Range(-10, 10, "units"))
+        .Field("weights", &Probe::weights, engine::Range(0, 1).Items(3))
+        .Field("kinds", &Probe::kinds, engine::Items(2));
+    engine::RegisterType<WideProbe>("WideProbe").Base<Probe>();
+    engine::RegisterType<Tint>("Tint").Field("color", &Tint::color);
 }
 
 class ContentTest : public testsupport::ContentFolderTest {
@@ -242,6 +261,64 @@ TEST_F(ContentTest, NumbersMustFitTheFieldsType) {
               "");
     EXPECT_EQ(scene->FindPath("A")->GetComponent<Probe>()->count, -2147483648);
     EXPECT_EQ(scene->FindPath("B")->GetComponent<Probe>()->count, 2147483647);
+}
+
+TEST_F(ContentTest, ValuesOutsideTheirFieldsLimitsAreErrors) {
+    struct Case {
+        const char* fields;
+        const char* message;  // empty: loads
+    };
+    for (const Case& c : {
+             Case{R"("copies": 0, "pace": 0.5, "offset": [-10, 0, 10], "weights": [0, 1, 0.5])",
+                  ""},
+             Case{R"("copies": 100, "pace": 50, "kinds": ["templates/Gun", null])", ""},
+             Case{R"("copies": -1)", "field 'copies': -1 is outside 0 to 100 copies"},
+             Case{R"("copies": 101)", "field 'copies': 101 is outside 0 to 100 copies"},
+             Case{R"("pace": 0.25)", "field 'pace': 0.25 is outside 0.5 to 50 units/s"},
+             Case{R"("offset": [0, 10.5, 0])", "field 'offset': 10.5 is outside -10 to 10 units"},
+             Case{R"("weights": [0.5, -0.5])", "field 'weights': -0.5 is outside 0 to 1"},
+             Case{R"("weights": [0, 0, 0, 0])",
+                  "field 'weights': 4 entries, more than the 3 the field takes"},
+             Case{R"("kinds": [null, null, null])",
+                  "field 'kinds': 3 entries, more than the 2 the field takes"},
+         }) {
+        for (const char* type : {"Probe", "WideProbe"}) {
+            std::string error =
+                Build(std::string(R"({"objects": [{"name": "A", "components": [{"type": ")") +
+                      type + R"(", )" + c.fields + "}]}]}");
+            if (c.message[0] == '\0') {
+                EXPECT_EQ(error, "") << type << " " << c.fields;
+            } else {
+                EXPECT_NE(error.find(std::string("component '") + type + "', " + c.message),
+                          std::string::npos)
+                    << type << " " << c.fields << ": " << error;
+            }
+        }
+    }
+    // What a field holds and its limits are known to whoever reads the registry.
+    const engine::FieldInfo* copies = engine::TypeRegistry::Find("WideProbe")->FindField("copies");
+    ASSERT_TRUE(copies && copies->limits);
+    EXPECT_TRUE(copies->holdsNumbers);
+    EXPECT_EQ(copies->limits->unit, "copies");
+    EXPECT_EQ(copies->limits->max, 100);
+    EXPECT_FALSE(engine::TypeRegistry::Find("Probe")->FindField("target")->holdsNumbers);
+}
+
+TEST_F(ContentTest, ColoursAreChannelsFromZeroToOne) {
+    for (const char* bad :
+         {R"([1.5, 0, 0, 1])", R"([0, 0, -0.1])", R"("#12345")", R"("#-12345")", R"("#12x456")"}) {
+        std::string error = Build(std::string(R"({"objects": [{"name": "A", "components": [)") +
+                                  R"({"type": "Tint", "color": )" + bad + "}]}]}");
+        EXPECT_NE(error.find("field 'color': "), std::string::npos) << bad << ": " << error;
+    }
+    ASSERT_EQ(Build(R"({"objects": [{"name": "A", "components": [{"type": "Tint",
+        "color": "#ff800040"}]}, {"name": "B", "components": [{"type": "Tint",
+        "color": [0, 0.5, 1]}]}]})"),
+              "");
+    EXPECT_EQ(scene->FindPath("A")->GetComponent<Tint>()->color,
+              (engine::Color{1.0f, 128 / 255.0f, 0.0f, 64 / 255.0f}));
+    EXPECT_EQ(scene->FindPath("B")->GetComponent<Tint>()->color,
+              (engine::Color{0.0f, 0.5f, 1.0f, 1.0f}));
 }
 
 TEST_F(ContentTest, BrokenBuildOrderIsReported) {
