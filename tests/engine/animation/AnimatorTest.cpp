@@ -279,7 +279,8 @@ TEST(AnimatorTableTest, AnUnsoundTableIsRefusedWithTheNameItLacks) {
          "transition 4 has more than two conditions"},
         {"TooManyParameters",
          [](AnimatorTable& t) {
-             for (int i = 0; i < 4; ++i) t.parameters.push_back({"P" + std::to_string(i)});
+             for (int i = 0; i < 4; ++i)
+                 t.parameters.push_back({std::string("P").append(std::to_string(i))});
          },
          "more than 8 parameters"},
     };
