@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace engine {
@@ -63,9 +64,21 @@ bool WholeNumber(const nlohmann::json& v, long long lowest, long long highest, l
 }
 
 namespace {
+// As it was written: whole numbers in full, a float's value by the float's shortest text.
 std::string Number(double value) {
+    if (value == std::floor(value) && std::abs(value) < 1e15) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return text;
+    }
+    const bool isFloat = std::abs(value) <= std::numeric_limits<float>::max() &&
+                         static_cast<double>(static_cast<float>(value)) == value;
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        double back = std::strtod(text, nullptr);
+        if (isFloat ? static_cast<float>(back) == static_cast<float>(value) : back == value) break;
+    }
     return text;
 }
 }  // namespace

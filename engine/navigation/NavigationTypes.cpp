@@ -7,11 +7,11 @@ namespace engine {
 
 void RegisterNavigationTypes() {
     RegisterType<NavAgent>("NavAgent")
-        .Field("speed", &NavAgent::speed)
-        .Field("angularSpeed", &NavAgent::angularSpeed)
-        .Field("acceleration", &NavAgent::acceleration)
-        .Field("radius", &NavAgent::radius)
-        .Field("stoppingDistance", &NavAgent::stoppingDistance)
+        .Field("speed", &NavAgent::speed, Range(0, 100, "units/s"))
+        .Field("angularSpeed", &NavAgent::angularSpeed, Range(0, 7200, "degrees/s"))
+        .Field("acceleration", &NavAgent::acceleration, Range(0, 1000, "units/s/s"))
+        .Field("radius", &NavAgent::radius, Range(0, 10, "units"))
+        .Field("stoppingDistance", &NavAgent::stoppingDistance, Range(0, 100, "units"))
         .Field("stopped", &NavAgent::_stopped);
 }
 

@@ -8,14 +8,14 @@ namespace engine {
 
 void RegisterPhysicsTypes() {
     RegisterType<PhysicsBody>("PhysicsBody")
-        .Field("velocity", &PhysicsBody::velocity)
+        .Field("velocity", &PhysicsBody::velocity, Range(-1000, 1000, "units/s"))
         .Field("kinematic", &PhysicsBody::kinematic);
     RegisterType<Collider>("Collider")
         .Field("shape", &Collider::shape, {"Sphere", "Box", "Capsule"})
-        .Field("centre", &Collider::centre)
-        .Field("radius", &Collider::radius)
-        .Field("size", &Collider::size)
-        .Field("height", &Collider::height)
+        .Field("centre", &Collider::centre, Range(-1000, 1000, "units"))
+        .Field("radius", &Collider::radius, Range(0, 1000, "units"))
+        .Field("size", &Collider::size, Range(0, 1000, "units"))
+        .Field("height", &Collider::height, Range(0, 1000, "units"))
         .Field("trigger", &Collider::trigger);
 }
 

@@ -47,16 +47,16 @@ struct FieldTraits<ButtonCall> {
 void RegisterUiTypes() {
     RegisterType<Canvas>("Canvas")
         .Field("mode", &Canvas::mode, {"Screen", "World"})
-        .Field("sortOrder", &Canvas::sortOrder)
-        .Field("referenceSize", &Canvas::referenceSize)
-        .Field("worldSize", &Canvas::worldSize)
+        .Field("sortOrder", &Canvas::sortOrder, Range(-1000, 1000))
+        .Field("referenceSize", &Canvas::referenceSize, Range(1, 10000, "pixels"))
+        .Field("worldSize", &Canvas::worldSize, Range(0, 10000, "canvas units"))
         .Field("faceCamera", &Canvas::faceCamera);
     RegisterType<UiRect>("UiRect")
-        .Field("anchorMin", &UiRect::anchorMin)
-        .Field("anchorMax", &UiRect::anchorMax)
-        .Field("pivot", &UiRect::pivot)
-        .Field("anchoredPosition", &UiRect::anchoredPosition)
-        .Field("size", &UiRect::size);
+        .Field("anchorMin", &UiRect::anchorMin, Range(0, 1))
+        .Field("anchorMax", &UiRect::anchorMax, Range(0, 1))
+        .Field("pivot", &UiRect::pivot, Range(-10, 10))
+        .Field("anchoredPosition", &UiRect::anchoredPosition, Range(-10000, 10000, "canvas units"))
+        .Field("size", &UiRect::size, Range(-10000, 10000, "canvas units"));
 
     RegisterType<Graphic>("Graphic")
         .Field("color", &Graphic::color)
@@ -67,17 +67,17 @@ void RegisterUiTypes() {
         .Field("fillMethod", &Image::fillMethod, {"None", "Horizontal", "Vertical", "Radial"})
         .Field("fillOrigin", &Image::fillOrigin, {"Left", "Right", "Top", "Bottom"})
         .Field("fillClockwise", &Image::fillClockwise)
-        .Field("fillAmount", &Image::fillAmount);
+        .Field("fillAmount", &Image::fillAmount, Range(0, 1));
     RegisterType<Text>("Text")
         .Base<Graphic>()
         .Field("text", &Text::text)
-        .Field("fontSize", &Text::fontSize)
+        .Field("fontSize", &Text::fontSize, Range(0, 1000, "canvas units"))
         .Field("alignment", &Text::alignment,
                {"TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom",
                 "BottomRight"})
         .Field("font", &Text::font)
         .Field("outlineColor", &Text::outlineColor)
-        .Field("outlineWidth", &Text::outlineWidth);
+        .Field("outlineWidth", &Text::outlineWidth, Range(0, 100, "canvas units"));
 
     RegisterType<Button>("Button")
         .Field("interactable", &Button::interactable)
@@ -89,8 +89,8 @@ void RegisterUiTypes() {
     RegisterType<FloatingJoystick>("FloatingJoystick")
         .Field("background", &FloatingJoystick::background)
         .Field("handle", &FloatingJoystick::handle)
-        .Field("handleRange", &FloatingJoystick::handleRange)
-        .Field("deadZone", &FloatingJoystick::deadZone)
+        .Field("handleRange", &FloatingJoystick::handleRange, Range(0, 10))
+        .Field("deadZone", &FloatingJoystick::deadZone, Range(0, 1))
         .Field("axes", &FloatingJoystick::axes, {"Both", "Horizontal", "Vertical"})
         .Field("snapX", &FloatingJoystick::snapX)
         .Field("snapY", &FloatingJoystick::snapY)

@@ -53,7 +53,7 @@ void RegisterViewTypes() {
         .Field("color", &Material::color)
         .Field("secondColor", &Material::secondColor)
         .Field("image", &Material::image)
-        .Field("floats", &Material::floats);
+        .Field("floats", &Material::floats, Range(-1000, 1000).Items(64));
 
     RegisterType<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)
@@ -63,39 +63,41 @@ void RegisterViewTypes() {
         .Field("silhouette", &MeshRenderer::silhouette);
     RegisterType<SkinnedMesh>("SkinnedMesh")
         .Base<MeshRenderer>()
-        .Field("blendShapeWeights", &SkinnedMesh::blendShapeWeights);
+        .Field("blendShapeWeights", &SkinnedMesh::blendShapeWeights,
+               Range(0, 100, "percent").Items(64));
     RegisterType<Sprite>("Sprite")
-        .Field("size", &Sprite::size)
+        .Field("size", &Sprite::size, Range(0, 1000, "units"))
         .Field("color", &Sprite::color)
         .Field("image", &Sprite::image)
         .Field("visible", &Sprite::visible);
     RegisterType<Light>("Light")
         .Field("color", &Light::color)
-        .Field("intensity", &Light::intensity);
+        .Field("intensity", &Light::intensity, Range(0, 100));
 
     RegisterType<ParticleEffect>("ParticleEffect")
-        .Field("burstCount", &ParticleEffect::burstCount)
-        .Field("lifetime", &ParticleEffect::lifetime)
+        .Field("burstCount", &ParticleEffect::burstCount, Range(0, 1000, "particles"))
+        .Field("lifetime", &ParticleEffect::lifetime, Range(0, 60, "s"))
         .Field("startColor", &ParticleEffect::startColor)
         .Field("endColor", &ParticleEffect::endColor)
-        .Field("speed", &ParticleEffect::speed)
-        .Field("size", &ParticleEffect::size)
-        .Field("gravity", &ParticleEffect::gravity)
+        .Field("speed", &ParticleEffect::speed, Range(0, 1000, "units/s"))
+        .Field("size", &ParticleEffect::size, Range(0, 100, "units"))
+        .Field("gravity", &ParticleEffect::gravity, Range(-1000, 1000, "units/s/s"))
         .Field("loop", &ParticleEffect::loop)
         .Field("playOnActivate", &ParticleEffect::playOnActivate);
 
     RegisterType<Camera>("Camera")
-        .Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClip", &Camera::nearClip)
-        .Field("farClip", &Camera::farClip)
+        .Field("fieldOfView", &Camera::fieldOfView, Range(1, 179, "degrees"))
+        .Field("nearClip", &Camera::nearClip, Range(0.001, 1000, "units"))
+        .Field("farClip", &Camera::farClip, Range(0.01, 100000, "units"))
         .Field("clearColor", &Camera::clearColor)
         .Field("main", &Camera::main);
     RegisterType<VirtualCamera>("VirtualCamera")
-        .Field("priority", &VirtualCamera::priority)
+        .Field("priority", &VirtualCamera::priority, Range(-1000, 1000))
         .Field("follow", &VirtualCamera::follow)
         .Field("lookAt", &VirtualCamera::lookAt)
-        .Field("offset", &VirtualCamera::offset);
-    RegisterType<CameraBrain>("CameraBrain").Field("blendSeconds", &CameraBrain::blendSeconds);
+        .Field("offset", &VirtualCamera::offset, Range(-1000, 1000, "units"));
+    RegisterType<CameraBrain>("CameraBrain")
+        .Field("blendSeconds", &CameraBrain::blendSeconds, Range(0, 60, "s"));
 }
 
 }  // namespace engine

@@ -30,8 +30,8 @@ void RegisterGameTypes() {
     RegisterTollwickTypes();
     engine::RegisterType<Pool>("Pool")
         .Field("parent", &Pool::parent)
-        .Field("pooledAmount", &Pool::pooledAmount)
-        .Field("prefabs", &Pool::prefabs);
+        .Field("pooledAmount", &Pool::pooledAmount, engine::Range(0, 25000, "copies"))
+        .Field("prefabs", &Pool::prefabs, engine::Items(Pool::kMaxSlots));
     engine::RegisterType<DataManager>("DataManager");
     RegisterPlayerTypes();
     RegisterBoosterTypes();

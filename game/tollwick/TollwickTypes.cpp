@@ -56,7 +56,7 @@ void RegisterTollwickTypes() {
     engine::RegisterType<PausePanel>("PausePanel")
         .Field("panel", &PausePanel::panel)
         .Field("column", &PausePanel::column)
-        .Field("spacing", &PausePanel::spacing)
+        .Field("spacing", &PausePanel::spacing, engine::Range(0, 10000, "canvas units"))
         .Field("quitButton", &PausePanel::quitButton);
     engine::RegisterButtonAction<PausePanel>("PauseButton", &PausePanel::PauseButton);
     engine::RegisterButtonAction<PausePanel>("ResumeButton", &PausePanel::ResumeButton);

@@ -119,6 +119,35 @@ INSTANTIATE_TEST_SUITE_P(
                        R"("position": [-14, 3.5e38, -18])"),
                "Level02.json: object 'ZombieSpawnManager', field 'transform.position': 3.5e+38 "
                "does not fit a 32-bit number"},
+        Damage{
+            "PoolOfTenMillion",
+            Replace("scenes/Level01.json", R"("pooledAmount": 16)", R"("pooledAmount": 10000000)"),
+            "Level01.json: object 'Managers/Pool', component 'Pool', field 'pooledAmount': "
+            "10000000 is outside 0 to 25000 copies"},
+        Damage{"PoolOfSeventeenSlots",
+               Replace("scenes/Level01.json", R"("prefabs": ["templates/Bullet", )",
+                       R"("prefabs": [null, null, null, null, null, null, null, null, null, null,)"
+                       R"( null, null, null, null, "templates/Bullet", )"),
+               "field 'prefabs': 17 entries, more than the 16 the field takes"},
+        Damage{"NegativeCapacity",
+               Replace("scenes/Level01.json", R"("houseCapacity": 3)", R"("houseCapacity": -3)"),
+               "Level01.json: object 'Areas/House', component 'HouseHealth', field "
+               "'houseCapacity': -3 is outside 0 to 10000 people"},
+        Damage{"NegativeTimer", Replace("scenes/Level01.json", R"("timer": 9})", R"("timer": -9})"),
+               "Level01.json: object 'ZombieSpawnManager', component 'ZombieSpawnManager', field "
+               "'timer': -9 is outside 0.02 to 600 s"},
+        Damage{"TurretSlotPastThePool",
+               Replace("scenes/Level01.json", R"("Turret:HouseDefense": {"index": 1)",
+                       R"("Turret:HouseDefense": {"index": 99)"),
+               "component 'HouseDefense', field 'index': 99 is outside 0 to 15 pool slot"},
+        Damage{
+            "ColliderOfTenToTheThirtyEight",
+            Replace("scenes/Level01.json", R"("size": [60, 1, 100])", R"("size": [1e38, 1, 100])"),
+            "component 'Collider', field 'size': 1e+38 is outside 0 to 1000 units"},
+        Damage{"AgentRunningBackwards",
+               Replace("templates/Zombie.json", R"("speed": 2)", R"("speed": -2)"),
+               "Zombie.json: object 'Zombie', component 'NavAgent', field 'speed': -2 is outside 0 "
+               "to 100 units/s"},
         Damage{"PositionPastTheWorld",
                Replace("scenes/Level02.json", R"("position": [-14, 0, -18])",
                        R"("position": [-14, 0, -18000])"),

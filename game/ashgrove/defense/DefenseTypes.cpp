@@ -18,6 +18,7 @@
 #include "game/ashgrove/defense/playerhouse/PlayerHouse.h"
 #include "game/ashgrove/defense/playerhouse/PlayerHouseArrow.h"
 #include "game/ashgrove/manager/HouseManager.h"
+#include "game/ashgrove/manager/Pool.h"
 #include "game/ashgrove/zombie/ZombieHouseHealth.h"
 
 namespace game {
@@ -26,14 +27,14 @@ namespace {
 void RegisterAreas() {
     engine::RegisterType<AreaHealth>("AreaHealth")
         .Field("defenseAreaTypeState", &AreaHealth::defenseAreaTypeState, {"Empty", "Full"})
-        .Field("houseCapacity", &AreaHealth::houseCapacity)
-        .Field("peopleCount", &AreaHealth::peopleCount)
+        .Field("houseCapacity", &AreaHealth::houseCapacity, engine::Range(0, 10000, "people"))
+        .Field("peopleCount", &AreaHealth::peopleCount, engine::Range(0, 10000, "people"))
         .Field("targetPoint", &AreaHealth::targetPoint)
         .Field("zoneImage", &AreaHealth::zoneImage)
         .Field("zoneText", &AreaHealth::zoneText)
         .Field("housePeopleCountPlusParticle", &AreaHealth::housePeopleCountPlusParticle)
         .Field("defenseArea", &AreaHealth::defenseArea)
-        .Field("index", &AreaHealth::index);
+        .Field("index", &AreaHealth::index, engine::Range(0, 1000000));
     engine::RegisterType<HouseHealth>("HouseHealth")
         .Base<AreaHealth>()
         .Field("nextBuilding", &HouseHealth::nextBuilding)
@@ -62,13 +63,13 @@ void RegisterTurrets() {
         .Field("BulletSpawnPoints", &NextHouseDefense::BulletSpawnPoints);
     engine::RegisterType<DefenseBase>("DefenseBase")
         .Field("areaHealth", &DefenseBase::areaHealth)
-        .Field("layerMask", &DefenseBase::layerMask)
+        .Field("layerMask", &DefenseBase::layerMask, engine::Range(0, 4294967295.0, "layer bits"))
         .Field("gunPoints", &DefenseBase::gunPoints)
         .Field("shooterCharacterAnimators", &DefenseBase::shooterCharacterAnimators)
-        .Field("index", &DefenseBase::index)
-        .Field("radius", &DefenseBase::radius)
+        .Field("index", &DefenseBase::index, engine::Range(0, Pool::kMaxSlots - 1, "pool slot"))
+        .Field("radius", &DefenseBase::radius, engine::Range(0, 100, "units"))
         .Field("bulletSpawnPoints", &DefenseBase::bulletSpawnPoints)
-        .Field("timer", &DefenseBase::timer)
+        .Field("timer", &DefenseBase::timer, engine::Range(0.02, 600, "s"))
         .Field("modelRenderer", &DefenseBase::modelRenderer)
         .Field("zoneCircle", &DefenseBase::zoneCircle)
         .Field("darkColor", &DefenseBase::darkColor)

@@ -21,6 +21,8 @@ class Pool : public MonoSingleton<Pool> {
     // Slots the game takes by number; a turret takes the slot of its own index.
     static constexpr int kPlayerBulletSlot = 0;
     static constexpr int kZombieSlot = 2;
+    // Templates a level may list: with up to 25,000 copies each, what a level's pool can cost.
+    static constexpr int kMaxSlots = 16;
 
     engine::Ref<engine::Transform> parent;
     std::int32_t pooledAmount = 2;

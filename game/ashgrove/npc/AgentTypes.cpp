@@ -35,11 +35,12 @@ void RegisterAgentTypes() {
         .Field("zombieToPeopleParticle", &AgentController::zombieToPeopleParticle)
         .Field("zombieHealthBar", &AgentController::zombieHealthBar)
         .Field("puffParticle", &AgentController::puffParticle)
-        .Field("layerMask", &AgentController::layerMask);
+        .Field("layerMask", &AgentController::layerMask,
+               engine::Range(0, 4294967295.0, "layer bits"));
     engine::RegisterType<PeopleManager>("PeopleManager");
     engine::RegisterType<ZombieSpawnManager>("ZombieSpawnManager")
         .Field("zombieSpawnPoint", &ZombieSpawnManager::zombieSpawnPoint)
-        .Field("timer", &ZombieSpawnManager::timer);
+        .Field("timer", &ZombieSpawnManager::timer, engine::Range(0.02, 600, "s"));
     engine::RegisterType<PeopleDrop>("PeopleDrop");
     engine::RegisterType<FollowPlayer>("FollowPlayer").Field("player", &FollowPlayer::player);
     engine::RegisterType<SlotLerp>("SlotLerp").Field("LastSlot", &SlotLerp::LastSlot);

@@ -17,8 +17,8 @@ namespace game {
 
 void RegisterPlayerTypes() {
     engine::RegisterType<CharacterItem>("CharacterItem")
-        .Field("moveSpeed", &CharacterItem::moveSpeed)
-        .Field("rotateSpeed", &CharacterItem::rotateSpeed);
+        .Field("moveSpeed", &CharacterItem::moveSpeed, engine::Range(0, 100, "units/s"))
+        .Field("rotateSpeed", &CharacterItem::rotateSpeed, engine::Range(0, 7200, "degrees/s"));
     engine::RegisterType<PlayerMove>("PlayerMove")
         .Field("characterItem", &PlayerMove::characterItem)
         .Field("Joystick", &PlayerMove::Joystick)
@@ -30,7 +30,7 @@ void RegisterPlayerTypes() {
         .Field("enemyPoint", &PlayerAutoFire::enemyPoint)
         .Field("playerMove", &PlayerAutoFire::playerMove)
         .Field("spawnPoint", &PlayerAutoFire::spawnPoint)
-        .Field("_timer", &PlayerAutoFire::_timer);
+        .Field("_timer", &PlayerAutoFire::_timer, engine::Range(0.02, 60, "s"));
     engine::RegisterType<PlayerHealth>("PlayerHealth")
         .Field("characterAnimator", &PlayerHealth::characterAnimator)
         .Field("zombieHealthBar", &PlayerHealth::zombieHealthBar)
@@ -38,7 +38,7 @@ void RegisterPlayerTypes() {
         .Field("_mainCamera", &PlayerHealth::_mainCamera);
     engine::RegisterType<Bullet>("Bullet")
         .Field("bulletParticles", &Bullet::bulletParticles)
-        .Field("timer", &Bullet::timer);
+        .Field("timer", &Bullet::timer, engine::Range(0, 60, "s"));
 }
 
 }  // namespace game
