@@ -41,7 +41,11 @@ std::string HelpText() {
            "  --levels N         levels the bot plays before the run ends (default 1)\n"
            "  --profile P        the bot's play: good, new (slower, less precise) or idle\n"
            "  --screenshot FILE  draw the frame at --seconds off screen and write it as a PNG\n"
-           "  --size WxH         window or screenshot size in pixels (default 540x960)\n";
+           "  --size WxH         window or screenshot size in pixels (default 540x960)\n"
+           "  --safe-area T,R,B,L  pixels a notch or the system's bars cover at the top, right,\n"
+           "                     bottom and left; the game's screens keep clear of them\n"
+           "  --ui-dump          play headless to --seconds and print the screen's elements\n"
+           "                     (name, kind, rectangle, text) as one JSON line\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -126,12 +130,39 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--safe-area") {
+            if (!value(a, v)) return result;
+            std::vector<double> parts;
+            bool ok = true;
+            for (std::size_t at = 0; ok && at <= v.size();) {
+                std::size_t comma = v.find(',', at);
+                if (comma == std::string::npos) comma = v.size();
+                double inset = 0.0;
+                ok = ToDouble(v.substr(at, comma - at), inset) && inset >= 0.0 && inset <= 8192.0;
+                parts.push_back(inset);
+                at = comma + 1;
+            }
+            if (!ok || parts.size() != 4) {
+                result.error = "--safe-area needs TOP,RIGHT,BOTTOM,LEFT in pixels, not '" + v + "'";
+                return result;
+            }
+            o.safeTop = static_cast<float>(parts[0]);
+            o.safeRight = static_cast<float>(parts[1]);
+            o.safeBottom = static_cast<float>(parts[2]);
+            o.safeLeft = static_cast<float>(parts[3]);
+        } else if (a == "--ui-dump") {
+            o.uiDump = true;
         } else if (a == "--content") {
             if (!value(a, o.contentDir)) return result;
         } else {
             result.error = "unknown flag '" + a + "' (see --help)";
             return result;
         }
+    }
+    if (o.safeTop + o.safeBottom >= static_cast<float>(o.height) ||
+        o.safeLeft + o.safeRight >= static_cast<float>(o.width)) {
+        result.error = "--safe-area leaves nothing of the " + std::to_string(o.width) + "x" +
+                       std::to_string(o.height) + " screen";
     }
     return result;
 }

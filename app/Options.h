@@ -24,6 +24,9 @@ struct Options {
     std::string screenshot;        // a PNG of the frame at --seconds, drawn off screen
     int width = 540;               // --size: the window's or the screenshot's size
     int height = 960;
+    // --safe-area: pixels covered at the top, right, bottom and left (a notched phone's).
+    float safeTop = 0.0f, safeRight = 0.0f, safeBottom = 0.0f, safeLeft = 0.0f;
+    bool uiDump = false;  // print the screen's elements at --seconds as one JSON line
     std::vector<std::string> saveCommand;  // "save dump", "save get KEY", ...
 };
 

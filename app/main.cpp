@@ -10,6 +10,7 @@
 #include "app/GameNames.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
+#include "app/UiDump.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/services/SaveCommand.h"
@@ -49,6 +50,21 @@ int RunHeadless(ashgrove::Runtime& runtime, double seconds, const game::bot::Pla
         "{\"sim_seconds\":%.3f,\"frames\":%lld,\"wall_seconds\":%.3f,\"scenes_loaded\":%d%s}\n",
         world.Time().UnscaledTime(), world.Time().FrameCount(), wall, world.ScenesLoaded(),
         fields.c_str());
+    return 0;
+}
+
+// Headless to --seconds (0 by default), then the screen's elements as one JSON line.
+int RunUiDump(ashgrove::Runtime& runtime, const ashgrove::Options& options) {
+    std::string error;
+    if (!runtime.Start(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    auto& world = runtime.World();
+    const double seconds = options.seconds < 0.0 ? 0.0 : options.seconds;
+    const long long frames = static_cast<long long>(seconds * 60.0 + 0.5);
+    for (long long f = 0; f < frames; ++f) world.Frame(1.0 / 60.0);
+    std::printf("%s\n", ashgrove::UiDumpJson(world).c_str());
     return 0;
 }
 
@@ -154,18 +170,23 @@ int main(int argc, char** argv) {
     if (auto* input = engine::Input::Of(runtime->World())) {
         input->SetScreenSize(
             {static_cast<float>(options.width), static_cast<float>(options.height)});
+        input->SetSafeInsets(
+            {options.safeTop, options.safeRight, options.safeBottom, options.safeLeft});
     }
     const game::bot::PlayReport* report = nullptr;
     if (options.bot) {
         auto& world = runtime->World();
         auto& bot = world.AddSystem<game::bot::Bot>(
             world, *game::bot::ParseProfile(options.profile), options.seed);
-        report =
-            &world.AddSystem<game::bot::PlayReport>(world, &bot, [&world](const std::string& line) {
-                std::printf("[%7.2fs] %s\n", world.Time().UnscaledTime(), line.c_str());
-                std::fflush(stdout);
+        // A UI dump's standard output is its one JSON line.
+        FILE* lines = options.uiDump ? stderr : stdout;
+        report = &world.AddSystem<game::bot::PlayReport>(
+            world, &bot, [&world, lines](const std::string& line) {
+                std::fprintf(lines, "[%7.2fs] %s\n", world.Time().UnscaledTime(), line.c_str());
+                std::fflush(lines);
             });
     }
+    if (options.uiDump) return RunUiDump(*runtime, options);
     if (!options.screenshot.empty()) return RunScreenshot(*runtime, options);
     if (!options.headless) {
 #ifdef ASHGROVE_WITH_RENDER

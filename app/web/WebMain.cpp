@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/Runtime.h"
+#include "app/UiDump.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Gl.h"
@@ -65,6 +66,15 @@ EM_JS(void, ashgrove_canvas_origin, (double* x, double* y), {
     const rect = document.getElementById("canvas").getBoundingClientRect();
     HEAPF64[x >> 3] = rect.left;
     HEAPF64[y >> 3] = rect.top;
+});
+
+// The safe insets over the canvas in CSS pixels (top, right, bottom, left), as the page's CSS
+// reads them.
+EM_JS(void, ashgrove_canvas_safe_insets, (double* out), {
+    const insets = window.ashgrove && window.ashgrove.canvasSafeInsets
+                       ? window.ashgrove.canvasSafeInsets()
+                       : [ 0, 0, 0, 0 ];
+    for (let i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = insets[i];
 });
 
 std::optional<engine::Key> KeyOf(const EmscriptenKeyboardEvent& e) {
@@ -178,6 +188,8 @@ class Page {
         return state.dump();
     }
 
+    std::string Ui() const { return ashgrove::UiDumpJson(_runtime->World()); }
+
   private:
     engine::Input* TheInput() const { return engine::Input::Of(_runtime->World()); }
 
@@ -194,8 +206,13 @@ class Page {
             _height = height;
             emscripten_set_canvas_element_size(kCanvas, _width, _height);
         }
+        double safe[4] = {};
+        ashgrove_canvas_safe_insets(safe);
         if (auto* input = TheInput()) {
             input->SetScreenSize({static_cast<float>(_width), static_cast<float>(_height)});
+            auto pixels = [this](double css) { return static_cast<float>(css * _pixelRatio); };
+            input->SetSafeInsets(
+                {pixels(safe[0]), pixels(safe[1]), pixels(safe[2]), pixels(safe[3])});
         }
         ashgrove_canvas_origin(&_originX, &_originY);
     }
@@ -349,6 +366,12 @@ extern "C" {
 // The page's state as JSON for tests and the console: window.ashgrove.state().
 EMSCRIPTEN_KEEPALIVE const char* ashgrove_state() {
     theState = thePage ? thePage->State() : std::string("null");
+    return theState.c_str();
+}
+
+// The screen's elements for tests and the console: window.ashgrove.ui().
+EMSCRIPTEN_KEEPALIVE const char* ashgrove_ui() {
+    theState = thePage ? thePage->Ui() : std::string("null");
     return theState.c_str();
 }
 

@@ -25,6 +25,15 @@ enum class Key {
     Count,
 };
 
+// How far in from each edge of the screen the part that nothing covers (a notch, rounded
+// corners, the system's bars) begins, in pixels.
+struct SafeInsets {
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    float left = 0.0f;
+};
+
 struct Touch {
     int id = 0;
     Vec2 position{0.0f};  // screen pixels, origin top-left
@@ -43,6 +52,7 @@ class Input final : public System {
     void KeyDown(Key key);
     void KeyUp(Key key);
     void SetScreenSize(Vec2 pixels) { _screen = pixels; }
+    void SetSafeInsets(SafeInsets insets) { _safe = insets; }
 
     // The primary pointer: the mouse, or the first finger on the screen.
     bool PrimaryDown() const { return _primaryDown; }
@@ -55,6 +65,7 @@ class Input final : public System {
     bool KeyWentDown(Key key) const { return _keyDown[Index(key)]; }
     bool KeyHeld(Key key) const { return _keyHeld[Index(key)]; }
     Vec2 ScreenSize() const { return _screen; }
+    const SafeInsets& Safe() const { return _safe; }
 
     void EndFrame() override;
 
@@ -72,6 +83,7 @@ class Input final : public System {
     std::array<bool, static_cast<std::size_t>(Key::Count)> _keyHeld{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> _keyUpPending{};
     Vec2 _screen{1080.0f, 1920.0f};
+    SafeInsets _safe;
 };
 
 }  // namespace engine

@@ -154,6 +154,10 @@ struct Affine2 {
     Vec2 offset{0.0f};
 
     Vec2 Apply(Vec2 p) const { return p * scale + offset; }
+    Vec2 Invert(Vec2 q) const {
+        return {scale.x != 0.0f ? (q.x - offset.x) / scale.x : 0.0f,
+                scale.y != 0.0f ? (q.y - offset.y) / scale.y : 0.0f};
+    }
     Affine2 After(const Affine2& inner) const {
         return {scale * inner.scale, scale * inner.offset + offset};
     }
@@ -170,13 +174,22 @@ struct Placement {
         const Affine2 m = ChildToCanvas();
         return {m.Apply(rect.min), m.Apply(rect.max)};
     }
-    Placement Child(const SceneObject& o, const UiRect* r) const {
+    // `safe`: the canvas's safe area in canvas units.
+    Placement Child(const SceneObject& o, const UiRect* r, const Box2& safe) const {
         Placement out;
         out.parentToCanvas = ChildToCanvas();
         const Vec3 s = o.GetTransform().LocalScale();
         if (r) {
-            const Vec2 span = rect.Size();
-            const Vec2 lo = rect.min + r->anchorMin * span, hi = rect.min + r->anchorMax * span;
+            Box2 within = rect;
+            if (r->safeArea) {
+                const Vec2 a = out.parentToCanvas.Invert(safe.min);
+                const Vec2 b = out.parentToCanvas.Invert(safe.max);
+                within = {glm::max(rect.min, glm::min(a, b)), glm::min(rect.max, glm::max(a, b))};
+                within.max = glm::max(within.max, within.min);
+            }
+            const Vec2 span = within.Size();
+            const Vec2 lo = within.min + r->anchorMin * span;
+            const Vec2 hi = within.min + r->anchorMax * span;
             const Vec2 size = hi - lo + r->size;
             const Vec2 pivotAt = glm::mix(lo, hi, r->pivot) + r->anchoredPosition;
             out.rect = {pivotAt - r->pivot * size, pivotAt - r->pivot * size + size};
@@ -194,6 +207,7 @@ struct Placement {
 struct CanvasTarget {
     std::vector<QuadInstance>* out = nullptr;
     Vec3 origin{0.0f}, ex{1.0f, 0.0f, 0.0f}, ey{0.0f, 1.0f, 0.0f};
+    Box2 safe;  // the canvas's safe area, in canvas units
 };
 
 Pose LocalPose(const Transform& t) {
@@ -407,7 +421,8 @@ class FrameBuild {
 
     // The canvas's elements in draw order: parents before children, later siblings on top.
     // Canvases further down are trees of their own.
-    void CanvasTree(const Canvas& canvas, const CanvasTarget& target) {
+    void CanvasTree(const Canvas& canvas, CanvasTarget& target) {
+        target.safe = canvas.SafeRect();
         Placement root;
         root.rect = {Vec2(0.0f), canvas.Size()};
         // The canvas's own object draws only what it holds besides the canvas (mostly nothing).
@@ -423,7 +438,7 @@ class FrameBuild {
             if (kind == Kind::Canvas) return;
             if (kind == Kind::UiRect) rect = static_cast<const UiRect*>(c.get());
         }
-        const Placement place = parent.Child(o, rect);
+        const Placement place = parent.Child(o, rect, target.safe);
         Elements(o, place, target);
         for (const auto& child : o.Children()) Element(*child, place, target);
     }

@@ -46,6 +46,20 @@ Vec2 Canvas::Size() const {
     return s > 0.0f ? ScreenSize() / s : referenceSize;
 }
 
+Box2 Canvas::SafeRect() const {
+    const Box2 whole{Vec2(0.0f), Size()};
+    Input* input = Input::Of(GetWorld());
+    if (mode == CanvasMode::World || !input) return whole;
+    const SafeInsets& safe = input->Safe();
+    const float s = ScaleFactor();
+    if (s <= 0.0f) return whole;
+    Box2 r{Vec2(safe.left, safe.top) / s, whole.max - Vec2(safe.right, safe.bottom) / s};
+    // Insets wider than the screen leave a line in the middle, never a negative rectangle.
+    r.min = glm::min(r.min, whole.max);
+    r.max = glm::max(r.max, r.min);
+    return r;
+}
+
 Vec3 Canvas::CanvasToWorld(Vec2 point) const {
     Vec2 size = Size();
     return GetTransform().TransformPoint(

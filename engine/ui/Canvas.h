@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 
@@ -36,6 +37,9 @@ class Canvas : public Component {
     float ScaleFactor() const;
     // The canvas rectangle in canvas units.
     Vec2 Size() const;
+    // The part of the canvas that the screen's safe insets leave uncovered, in canvas units;
+    // the whole canvas for a world canvas.
+    Box2 SafeRect() const;
     // A point of a world canvas (canvas units, y downward, origin top-left) in the world.
     Vec3 CanvasToWorld(Vec2 point) const;
 

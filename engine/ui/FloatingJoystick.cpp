@@ -1,5 +1,6 @@
 #include "engine/ui/FloatingJoystick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -16,10 +17,20 @@ void FloatingJoystick::OnPointerDown(const PointerEvent& event) {
     if (_pointer >= 0) return;
     _pointer = event.pointerId;
     if (UiRect* ring = background.Get()) {
-        ring->MoveCenterTo(event.position);
+        ring->MoveCenterTo(RingCenter(event.position));
         ring->Object().SetActive(true);
     }
     OnDrag(event);
+}
+
+Vec2 FloatingJoystick::RingCenter(Vec2 press) const {
+    const UiRect* ring = background.Get();
+    const Box2 area = ui::ScreenRect(Object());
+    const Vec2 half = ring ? ui::ScreenRect(ring->Object()).Size() * 0.5f : Vec2(0.0f);
+    const Vec2 lo = area.min + half, hi = area.max - half;
+    // An area narrower than the ring centres it there.
+    return {lo.x <= hi.x ? std::clamp(press.x, lo.x, hi.x) : area.Center().x,
+            lo.y <= hi.y ? std::clamp(press.y, lo.y, hi.y) : area.Center().y};
 }
 
 void FloatingJoystick::OnDrag(const PointerEvent& event) {

@@ -1,8 +1,9 @@
 #pragma once
-// The on-screen stick: a press inside its area places its background under the finger and
-// shows it, dragging moves the handle, and the axes read the handle's offset over the
-// background's radius (length at most 1, zero inside the dead zone). On a desktop the arrow
-// keys feed the same axes while no finger holds the stick.
+// The on-screen stick: a press inside its area places its background under the finger (moved
+// in as far as needed for the whole ring to lie inside the area) and shows it, dragging moves the
+// handle, and the axes read the handle's offset over the background's radius (length at most 1,
+// zero inside the dead zone). On a desktop the arrow keys feed the same axes while no finger holds
+// the stick.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -51,6 +52,7 @@ class FloatingJoystick : public Component, public PointerTarget {
     void OnDeactivate() override { Release(); }
 
   private:
+    Vec2 RingCenter(Vec2 press) const;
     Vec2 Current() const;
     Vec2 Keys() const;
     float Snap(float value, Vec2 input, bool horizontal) const;

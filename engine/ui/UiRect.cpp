@@ -21,7 +21,18 @@ struct Affine {
         return {scale * inner.scale, scale * inner.offset + offset};
     }
     Box2 Apply(const Box2& b) const { return {Apply(b.min), Apply(b.max)}; }
+    Box2 Invert(const Box2& b) const {
+        Vec2 p = Invert(b.min), q = Invert(b.max);
+        return {glm::min(p, q), glm::max(p, q)};
+    }
 };
+
+// The overlap of two boxes; a line or a point where they do not meet.
+Box2 Intersect(const Box2& a, const Box2& b) {
+    Box2 r{glm::max(a.min, b.min), glm::min(a.max, b.max)};
+    r.max = glm::max(r.max, r.min);
+    return r;
+}
 
 Affine ScaleAround(Vec2 centre, Vec2 s) {
     return {s, centre * (Vec2(1.0f) - s)};
@@ -53,11 +64,12 @@ bool Place(const SceneObject& o, Placement& out) {
     if (!Place(*parent, p)) return false;
     out.canvas = p.canvas;
     out.parentToCanvas = p.ChildToCanvas();
-    Vec2 parentSize = p.rect.Size();
     Vec3 scale = o.GetTransform().LocalScale();
     if (auto* r = o.GetComponent<UiRect>()) {
-        Vec2 anchorLo = p.rect.min + r->anchorMin * parentSize;
-        Vec2 anchorHi = p.rect.min + r->anchorMax * parentSize;
+        Box2 within = p.rect;
+        if (r->safeArea) within = Intersect(within, p.ChildToCanvas().Invert(p.canvas->SafeRect()));
+        Vec2 anchorLo = within.min + r->anchorMin * within.Size();
+        Vec2 anchorHi = within.min + r->anchorMax * within.Size();
         Vec2 size = anchorHi - anchorLo + r->size;
         Vec2 pivotAt = glm::mix(anchorLo, anchorHi, r->pivot) + r->anchoredPosition;
         out.rect = {pivotAt - r->pivot * size, pivotAt - r->pivot * size + size};

@@ -32,6 +32,9 @@ class UiRect : public Component {
     Vec2 anchoredPosition{0.0f};
     // Added to the span of the anchors; with equal anchors it is the size itself.
     Vec2 size{100.0f, 100.0f};
+    // The anchors span only the part of the parent's rectangle inside the screen's safe area,
+    // so the element stays clear of a notch and of the system's bars.
+    bool safeArea = false;
 
     // In screen pixels; an empty box outside every canvas.
     Box2 ScreenRect() const;

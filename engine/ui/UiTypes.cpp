@@ -56,7 +56,8 @@ void RegisterUiTypes() {
         .Field("anchorMax", &UiRect::anchorMax, Range(0, 1))
         .Field("pivot", &UiRect::pivot, Range(-10, 10))
         .Field("anchoredPosition", &UiRect::anchoredPosition, Range(-10000, 10000, "canvas units"))
-        .Field("size", &UiRect::size, Range(-10000, 10000, "canvas units"));
+        .Field("size", &UiRect::size, Range(-10000, 10000, "canvas units"))
+        .Field("safeArea", &UiRect::safeArea);
 
     RegisterType<Graphic>("Graphic")
         .Field("color", &Graphic::color)

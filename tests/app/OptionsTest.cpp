@@ -34,7 +34,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{{"--screenshot", "a.png", "--seconds", "2", "--size", "270x480"}, ""},
                     Case{{"--screenshot"}, "--screenshot needs a value"},
                     Case{{"--size", "270"}, "--size needs WIDTHxHEIGHT"},
-                    Case{{"--size", "0x480"}, "not '0x480'"}));
+                    Case{{"--size", "0x480"}, "not '0x480'"},
+                    Case{{"--ui-dump", "--size", "1170x2532", "--safe-area", "141,0,102,0"}, ""},
+                    Case{{"--safe-area", "10.5,0,0,0"}, ""},
+                    Case{{"--safe-area", "141,0,102"}, "--safe-area needs TOP,RIGHT,BOTTOM,LEFT"},
+                    Case{{"--safe-area", "1,2,3,4,5"}, "not '1,2,3,4,5'"},
+                    Case{{"--safe-area", "1,,3,4"}, "not '1,,3,4'"},
+                    Case{{"--safe-area", "0,0,-4,0"}, "not '0,0,-4,0'"},
+                    Case{{"--safe-area", "500,0,460,0"}, "leaves nothing of the 540x960 screen"},
+                    Case{{"--size", "100x100", "--safe-area", "0,60,0,40"}, "leaves nothing"}));
+
+TEST(OptionsSafeAreaTest, ReadsTopRightBottomLeft) {
+    auto result = ashgrove::ParseOptions({"--safe-area", "141,7,102,3.5"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.safeTop, 141.0f);
+    EXPECT_EQ(result.options.safeRight, 7.0f);
+    EXPECT_EQ(result.options.safeBottom, 102.0f);
+    EXPECT_EQ(result.options.safeLeft, 3.5f);
+}
 
 TEST(OptionsSizeTest, ReadsWidthAndHeight) {
     auto result = ashgrove::ParseOptions({"--size", "270x480"});
@@ -47,8 +64,9 @@ TEST(OptionsSizeTest, ReadsWidthAndHeight) {
 
 TEST(OptionsHelpTest, ListsEveryFlag) {
     std::string help = ashgrove::HelpText();
-    for (const char* flag : {"--help", "--headless", "--seconds", "--seed", "--data-dir",
-                             "--content", "--level", "--scene", "--screenshot", "--size"})
+    for (const char* flag :
+         {"--help", "--headless", "--seconds", "--seed", "--data-dir", "--content", "--level",
+          "--scene", "--screenshot", "--size", "--safe-area", "--ui-dump"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

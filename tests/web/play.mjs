@@ -236,6 +236,65 @@ try {
     (s) => s.gamePanel !== null && "GamePanel" in s.panels && !("StartPanel" in s.panels));
   check(next.gamePanel.level === "LEVEL 2", `after reload the game panel reads "${next.gamePanel.level}"`);
 
+  // A notched phone, 390 x 844 CSS pixels at ratio 3: the page reads the safe insets through
+  // CSS, the game's screens keep inside them, and a finger on the pause button pauses.
+  const notched = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const phone = await notched.newPage();
+  phone.on("pageerror", (error) => errors.push(error.message));
+  const phoneCdp = await notched.newCDPSession(phone);
+  let insetsBy = "env(safe-area-inset-*)";
+  try {
+    await phoneCdp.send("Emulation.setSafeAreaInsetsOverride",
+      { insets: { top: 47, right: 0, bottom: 34, left: 0 } });
+  } catch {
+    // A chromium that cannot stand in for a notch: the page's own CSS variables can.
+    insetsBy = "the page's --safe-* variables";
+    await phone.addInitScript(() => {
+      document.addEventListener("DOMContentLoaded", () => {
+        const style = document.createElement("style");
+        style.textContent = ":root { --safe-top: 47px; --safe-bottom: 34px; }";
+        document.head.append(style);
+      });
+    });
+  }
+  await phone.goto(url);
+  await waitForState(phone, "the start panel on a notched phone", (s) => "StartPanel" in s.panels);
+  const phoneCanvas = await phone.locator("#canvas").boundingBox();
+  await phone.touchscreen.tap(phoneCanvas.x + phoneCanvas.width / 2,
+    phoneCanvas.y + phoneCanvas.height * 0.6);
+  await waitForState(phone, "the game panel on a notched phone",
+    (s) => "GamePanel" in s.panels && !("StartPanel" in s.panels));
+  const ui = await phone.evaluate(() => window.ashgrove.ui());
+  check(ui.size[0] === 1170 && ui.size[1] === 2532 && ui.safe.join() === "141,0,102,0",
+    `the game reads the safe insets (${insetsBy}): ${ui.safe.join(",")} of ${ui.size.join("x")}`);
+  const outside = ui.elements.filter((e) => e.kind !== "image" &&
+    (e.rect[0] < ui.safe[3] - 0.5 || e.rect[1] < ui.safe[0] - 0.5 ||
+     e.rect[0] + e.rect[2] > ui.size[0] - ui.safe[1] + 0.5 ||
+     e.rect[1] + e.rect[3] > ui.size[1] - ui.safe[2] + 0.5));
+  check(outside.length === 0,
+    `every button and text lies inside the safe area${outside.length ? ": " + outside.map((e) => e.name).join(", ") : ""}`);
+  const pauseButton = ui.elements.find((e) => e.name === "PauseButton" && e.kind === "button");
+  const cssSide = pauseButton ? Math.min(pauseButton.rect[2], pauseButton.rect[3]) / 3 : 0;
+  check(cssSide >= 44, `the pause button is ${cssSide.toFixed(1)} CSS pixels across`);
+  await screenshot(phone, "web-notched.png");
+  const tapElement = (element) => phone.touchscreen.tap(
+    phoneCanvas.x + (element.rect[0] + element.rect[2] / 2) / 3,
+    phoneCanvas.y + (element.rect[1] + element.rect[3] / 2) / 3);
+  await tapElement(pauseButton);
+  await waitForState(phone, "the pause panel from its button", (s) => s.pausePanel && s.timeScale === 0);
+  await screenshot(phone, "web-pause.png");
+  const pausedUi = await phone.evaluate(() => window.ashgrove.ui());
+  const resume = pausedUi.elements.find((e) => e.name === "ResumeButton");
+  check(resume !== undefined && pausedUi.elements.some((e) => e.text === "VIBRATION"),
+    "the pause panel shows RESUME and the VIBRATION switch");
+  check(!pausedUi.elements.some((e) => e.name === "QuitButton"), "a page offers no QUIT");
+  await tapElement(resume);
+  await waitForState(phone, "the game to run on after RESUME", (s) => !s.pausePanel && s.timeScale === 1);
+  check(true, "a finger on the pause button pauses and RESUME plays on");
+  await notched.close();
+
   // A computer's browser: a wide window shows a portrait column in its middle, and the mouse
   // works in the canvas's own pixels (the restart button in the top right corner restarts).
   const desk = await browser.newContext({ viewport: { width: 1280, height: 720 } });

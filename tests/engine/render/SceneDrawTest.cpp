@@ -354,6 +354,42 @@ TEST_F(SceneDrawTest, ImageFillsFollowTheirMethodAndOrigin) {
     }
 }
 
+// What the layout says of an element kept in the safe area is where it is drawn, inside a
+// scaled panel too.
+TEST_F(SceneDrawTest, AnElementInTheSafeAreaIsDrawnWhereTheLayoutPutsIt) {
+    Input::Of(*world)->SetSafeInsets({40, 10, 30, 20});
+    SceneObject& panel = ScreenElement("Panel", {0, 0}, {0, 0});
+    auto& panelRect = *panel.GetComponent<UiRect>();
+    panelRect.anchorMax = {1, 1};
+    panel.GetTransform().SetLocalScale({1.25f, 1.25f, 1});
+    for (Vec2 anchor : {Vec2(0, 0), Vec2(1, 1)}) {
+        SceneObject& o = scene->CreateObject("Badge");
+        o.GetTransform().SetParent(&panel.GetTransform());
+        auto& rect = o.AddComponent<UiRect>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
+        rect.size = {24, 16};
+        rect.safeArea = true;
+        o.AddComponent<engine::Image>().color = {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+    const Image shot = Render();
+    int checked = 0;
+    for (auto& child : panel.Children()) {
+        const Box2 r = ui::ScreenRect(*child);
+        SCOPED_TRACE(testing::Message() << r.min.x << "," << r.min.y);
+        const Vec2 c = r.Center();
+        EXPECT_GT(shot.At(int(c.x), int(c.y)).r, 240);
+        // Just outside the rectangle, toward the screen's edge, is the scene.
+        const int outX = r.min.x < kWidth / 2 ? int(r.min.x) - 2 : int(r.max.x) + 1;
+        const int outY = r.min.y < kHeight / 2 ? int(r.min.y) - 2 : int(r.max.y) + 1;
+        EXPECT_LT(shot.At(outX, int(c.y)).r, 200);
+        EXPECT_LT(shot.At(int(c.x), outY).r, 200);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+    EXPECT_NEAR(ui::ScreenRect(*panel.Children()[0]).min.x, 20, 0.01f);
+    EXPECT_NEAR(ui::ScreenRect(*panel.Children()[1]).max.y, kHeight - 30, 0.01f);
+}
+
 TEST_F(SceneDrawTest, APressedButtonLooksPressed) {
     SceneObject& o = ScreenElement("Upgrade", {40, 80}, {80, 40});
     o.AddComponent<engine::Image>().color = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -84,6 +84,95 @@ TEST_F(CanvasTest, MoveCenterToPlacesAnElementUnderAScreenPoint) {
     EXPECT_NEAR(ring.ScreenRect().Center().y, 2000, 0.01f);
 }
 
+// A tall phone with a notch above and the home bar below (1170 x 2532, 141 and 102 pixels):
+// the canvas matches the width, 1080 units across, so a unit is 1170 / 1080 pixels.
+TEST_F(CanvasTest, ElementsKeptInTheSafeAreaAnchorToItsPartOfTheirParent) {
+    input.SetScreenSize({1170, 2532});
+    input.SetSafeInsets({141, 30, 102, 12});
+    const float px = 1170.0f / 1080.0f;
+    struct Case {
+        const char* name;
+        Vec2 anchorMin, anchorMax, pivot, position, size;
+        engine::Box2 expected;  // screen pixels
+    };
+    const Case cases[] = {
+        {"TopLeftBadge",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {40, 60},
+         {300, 120},
+         {{12 + 40 * px, 141 + 60 * px}, {12 + 340 * px, 141 + 180 * px}}},
+        {"BottomRightButton",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {0, 0},
+         {200, 100},
+         {{1140 - 200 * px, 2430 - 100 * px}, {1140, 2430}}},
+        {"Stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {{12, 141}, {1140, 2430}}},
+        {"Centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 100},
+         {{576 - 50 * px, 1285.5f - 50 * px}, {576 + 50 * px, 1285.5f + 50 * px}}},
+    };
+    for (const Case& c : cases) {
+        auto& r = AddRect(c.name, c.anchorMin, c.anchorMax, c.position, c.size);
+        r.pivot = c.pivot;
+        r.safeArea = true;
+        const engine::Box2 got = r.ScreenRect();
+        EXPECT_NEAR(got.min.x, c.expected.min.x, 0.01f) << c.name;
+        EXPECT_NEAR(got.min.y, c.expected.min.y, 0.01f) << c.name;
+        EXPECT_NEAR(got.max.x, c.expected.max.x, 0.01f) << c.name;
+        EXPECT_NEAR(got.max.y, c.expected.max.y, 0.01f) << c.name;
+        r.safeArea = false;
+        EXPECT_NE(r.ScreenRect().min.y, got.min.y) << c.name << " ignores the insets when asked";
+    }
+}
+
+// Only the part of a parent that lies inside the safe area counts, at any depth and scale; a
+// parent inside the safe area already changes nothing.
+TEST_F(CanvasTest, TheSafePartOfAScaledOrNestedParentIsTakenInItsOwnSpace) {
+    input.SetScreenSize({1080, 1920});
+    input.SetSafeInsets({200, 0, 0, 0});
+    auto& panel = AddRect("Panel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    panel.GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+    auto& title = AddRect("Title", {0.5f, 0}, {0.5f, 0}, {0, 0}, {400, 100}, &panel.Object());
+    title.pivot = {0.5f, 0};
+    title.safeArea = true;
+    // The panel shows 480..1440 down the screen: its top already lies below the notch.
+    EXPECT_NEAR(title.ScreenRect().min.y, 480, 0.01f);
+    panel.GetTransform().SetLocalScale({2, 2, 1});
+    // Doubled, the panel's top would lie at -960; the safe top 200 is 580 of its own units in.
+    EXPECT_NEAR(title.ScreenRect().min.y, 200, 0.01f);
+    EXPECT_NEAR(title.ScreenRect().Size().y, 200, 0.01f);
+
+    panel.GetTransform().SetLocalScale({1, 1, 1});
+    auto& inner = AddRect("Inner", {0, 0}, {1, 1}, {0, 0}, {0, 0}, &panel.Object());
+    inner.safeArea = true;
+    auto& label = AddRect("Label", {0, 0}, {0, 0}, {0, 0}, {10, 10}, &inner.Object());
+    label.pivot = {0, 0};
+    label.safeArea = true;
+    EXPECT_NEAR(inner.ScreenRect().min.y, 200, 0.01f);
+    EXPECT_NEAR(label.ScreenRect().min.y, 200, 0.01f);
+}
+
+TEST_F(CanvasTest, AWorldCanvasHasNoSafeArea) {
+    input.SetSafeInsets({141, 0, 102, 0});
+    auto& bar = scene.CreateObject("Health Bar");
+    auto& worldCanvas = bar.AddComponent<engine::Canvas>();
+    worldCanvas.mode = engine::CanvasMode::World;
+    worldCanvas.worldSize = {100, 20};
+    EXPECT_EQ(worldCanvas.SafeRect().min, Vec2(0));
+    EXPECT_EQ(worldCanvas.SafeRect().max, Vec2(100, 20));
+    // Insets larger than the screen leave a line, not a negative rectangle.
+    input.SetSafeInsets({1500, 0, 1500, 0});
+    EXPECT_GE(canvas->SafeRect().Size().y, 0.0f);
+}
+
 TEST_F(CanvasTest, WorldCanvasFacesTheMainCameraWhenAsked) {
     auto& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");

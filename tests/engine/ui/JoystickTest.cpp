@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "UiFixture.h"
@@ -47,6 +48,45 @@ TEST_F(JoystickTest, PressPlacesAndShowsTheBackgroundUnderTheFinger) {
     Lift(kBase);
     Press({300, 300});
     EXPECT_FALSE(background->Object().ActiveSelf());
+}
+
+// The ring (100 pixels in radius) shows whole inside the area (y 640..1280), moved in from an
+// edge; the finger then reads as already off the ring's middle.
+TEST_F(JoystickTest, APressNearAnEdgeKeepsTheWholeRingInsideTheArea) {
+    struct Case {
+        Vec2 press, centre;
+    };
+    const Case cases[] = {
+        {{30, 1000}, {100, 1000}},
+        {{700, 1260}, {620, 1180}},
+        {{360, 650}, {360, 740}},
+        {{360, 900}, {360, 900}},
+    };
+    for (const Case& c : cases) {
+        Press(c.press);
+        const engine::Box2 ring = background->ScreenRect();
+        EXPECT_NEAR(ring.Center().x, c.centre.x, 0.01f) << c.press.x << "," << c.press.y;
+        EXPECT_NEAR(ring.Center().y, c.centre.y, 0.01f) << c.press.x << "," << c.press.y;
+        const Vec2 off = c.press - c.centre;
+        const float reach = std::max(100.0f, glm::length(off));
+        EXPECT_NEAR(stick->Horizontal(), off.x / reach, 1e-4f);
+        EXPECT_NEAR(stick->Vertical(), -off.y / reach, 1e-4f);
+        Lift(c.press);
+    }
+}
+
+// A phone's home bar below: the stick neither starts there nor shows its ring over it.
+TEST_F(JoystickTest, AnAreaInsideTheSafeAreaKeepsTheStickClearOfTheInsets) {
+    input.SetSafeInsets({0, 0, 120, 40});
+    stick->GetComponent<engine::UiRect>()->safeArea = true;
+    Press({300, 1230});
+    EXPECT_FALSE(background->Object().ActiveSelf());
+    Lift({300, 1230});
+    Press({60, 1150});
+    ASSERT_TRUE(background->Object().ActiveSelf());
+    const engine::Box2 ring = background->ScreenRect();
+    EXPECT_NEAR(ring.min.x, 40, 0.01f);
+    EXPECT_NEAR(ring.max.y, 1160, 0.01f);
 }
 
 TEST_F(JoystickTest, AxesAreOffsetOverRadiusWithDeadZoneAndClamp) {
