@@ -674,8 +674,9 @@ void Renderer::Build(World& world, int width, int height) {
     Camera* camera = Camera::Main(world);
     if (camera) {
         const Transform& t = camera->GetTransform();
-        _list.SetCamera(t.Position(), t.Rotation(), camera->fieldOfView, camera->nearClip,
-                        camera->farClip);
+        const float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
+        _list.SetCamera(t.Position(), t.Rotation(), camera->VerticalFieldOfView(aspect),
+                        camera->nearClip, camera->farClip);
         _list.clear = camera->clearColor;
     }
     FrameBuild build(_list, *_scene, _glyphs);

@@ -1,6 +1,7 @@
 #include "engine/view/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
@@ -51,8 +52,16 @@ Mat4 Camera::ViewMatrix() const {
     return view;
 }
 
+float Camera::VerticalFieldOfView(float aspect) const {
+    if (aspect <= 0.0f || aspect >= minAspect) return fieldOfView;
+    // The half-width tan(h/2) = aspect * tan(v/2) held at its value for minAspect.
+    const float half = std::tan(fieldOfView * 0.5f * math::kDeg2Rad) * minAspect / aspect;
+    return std::min(2.0f * std::atan(half) * math::kRad2Deg, 179.0f);
+}
+
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspective(fieldOfView * math::kDeg2Rad, aspect, nearClip, farClip);
+    return glm::perspective(VerticalFieldOfView(aspect) * math::kDeg2Rad, aspect, nearClip,
+                            farClip);
 }
 
 Vec3 Camera::WorldToScreen(Vec3 world, Vec2 screen) const {

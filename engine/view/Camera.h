@@ -10,10 +10,13 @@ namespace engine {
 
 class World;
 
-// A view into the world looking along the object's forward; the vertical field of view is fixed.
+// A view into the world looking along the object's forward. The vertical field of view is
+// fixed, down to screens narrower than `minAspect`: those keep the width the view has at
+// that ratio and see more above and below instead, so a tall phone loses nothing at the sides.
 class Camera : public Component {
   public:
     float fieldOfView = 60.0f;  // degrees, vertical
+    float minAspect = 0.0f;     // width over height; 0 keeps the vertical field on every screen
     float nearClip = 0.3f;
     float farClip = 500.0f;
     Color clearColor{0.36f, 0.55f, 0.75f, 1.0f};
@@ -26,6 +29,8 @@ class Camera : public Component {
     // The camera's right becomes +x and its forward -z. The world's right is up × forward, so
     // this mirrors: a renderer flips its front-face winding.
     Mat4 ViewMatrix() const;
+    // Degrees, for a screen of this width over height.
+    float VerticalFieldOfView(float aspect) const;
     Mat4 ProjectionMatrix(float aspect) const;
     // Screen pixels (origin top-left) of a world point, and its depth along the view
     // (negative behind the camera).

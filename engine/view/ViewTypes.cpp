@@ -87,6 +87,7 @@ void RegisterViewTypes() {
 
     RegisterType<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView, Range(1, 179, "degrees"))
+        .Field("minAspect", &Camera::minAspect, Range(0, 10, "width over height"))
         .Field("nearClip", &Camera::nearClip, Range(0.001, 1000, "units"))
         .Field("farClip", &Camera::farClip, Range(0.01, 100000, "units"))
         .Field("clearColor", &Camera::clearColor)

@@ -5,6 +5,8 @@
 #include "engine/view/Camera.h"
 #include "game/ashgrove/arrow/ArrowAnimation.h"
 #include "game/ashgrove/booster/BoosterPanel.h"
+#include "game/ashgrove/camera/StartCamera.h"
+#include "game/tollwick/panel/StartPanel.h"
 #include "game/ashgrove/tutorial/TutorialManager.h"
 
 namespace game {
@@ -19,6 +21,11 @@ void RegisterScreenTypes() {
         .Field("tutorialPanel", &TutorialManager::tutorialPanel)
         .Field("tutorialCamera", &TutorialManager::tutorialCamera);
     engine::RegisterType<ArrowAnimation>("ArrowAnimation");
+    engine::RegisterType<StartCamera>("StartCamera")
+        .Field("startPanel", &StartCamera::startPanel)
+        .Field("viewFrom", &StartCamera::viewFrom, engine::Range(-1000, 1000, "units"))
+        .Field("margin", &StartCamera::margin, engine::Range(0, 100, "units"))
+        .Field("framingPriority", &StartCamera::framingPriority, engine::Range(-1000, 1000));
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -161,6 +162,41 @@ TEST_F(CameraTest, WorldToScreenPutsTheLookedAtPointInTheMiddle) {
     EXPECT_GT(right.x, 540.0f);
     Vec3 above = camera->WorldToScreen(Vec3(0, 1, 0), {1080, 1920});
     EXPECT_LT(above.y, 960.0f);
+}
+
+// Below its narrowest ratio a camera keeps the width of its view and grows taller; at or above
+// it the vertical angle is the one authored.
+TEST(CameraViewTest, ScreensNarrowerThanTheMinimumRatioKeepTheViewsWidth) {
+    engine::Camera camera;
+    camera.fieldOfView = 50.0f;
+    camera.minAspect = 9.0f / 16.0f;
+    auto halfWidth = [&](float aspect) {
+        return std::tan(camera.VerticalFieldOfView(aspect) * 0.5f * engine::math::kDeg2Rad) *
+               aspect;
+    };
+    const float kept = halfWidth(9.0f / 16.0f);
+    struct Case {
+        float aspect;
+        bool widened;
+    };
+    for (const Case& c :
+         {Case{1170.0f / 2532.0f, true}, Case{9.0f / 21.0f, true}, Case{9.0f / 16.0f, false},
+          Case{3.0f / 4.0f, false}, Case{16.0f / 9.0f, false}}) {
+        SCOPED_TRACE(c.aspect);
+        if (c.widened) {
+            EXPECT_NEAR(halfWidth(c.aspect), kept, 1e-5f);
+            EXPECT_GT(camera.VerticalFieldOfView(c.aspect), 50.0f);
+        } else {
+            EXPECT_EQ(camera.VerticalFieldOfView(c.aspect), 50.0f);
+        }
+        // What the camera projects follows the same angle.
+        const engine::Mat4 p = camera.ProjectionMatrix(c.aspect);
+        EXPECT_NEAR(1.0f / p[1][1],
+                    std::tan(camera.VerticalFieldOfView(c.aspect) * 0.5f * engine::math::kDeg2Rad),
+                    1e-5f);
+    }
+    camera.minAspect = 0.0f;
+    EXPECT_EQ(camera.VerticalFieldOfView(0.3f), 50.0f);
 }
 
 }  // namespace
