@@ -33,7 +33,7 @@ struct MeshInstance {
     void SetFlash(float towardWhite);
 };
 
-enum class QuadMode { Solid = 0, Glyph = 1, Disc = 2 };
+enum class QuadMode { Solid = 0, Glyph = 1, Disc = 2, Edges = 3 };
 // Horizontal fills from the left, Vertical from the bottom (corner y 0); the FromEnd kinds from
 // the other side. Radial fills turn clockwise from the top; see RadialFill for the others.
 enum class QuadFill { None = 0, Horizontal, HorizontalFromEnd, Vertical, VerticalFromEnd, Radial };
@@ -53,7 +53,8 @@ struct QuadInstance {
     std::uint8_t color[4] = {255, 255, 255, 255};  // 0..1 in bytes
     // Fractions of 65535. Letters: atlas coordinates at corner (0,0) and at corner (1,1).
     // Discs: x is the softness of the rim, y the radius of a hole in the middle (a ring), both
-    // as fractions of the radius.
+    // as fractions of the radius. Edges: x is how far the colour reaches in from the edges, as a
+    // fraction of the shorter side, fading to nothing there.
     std::uint16_t uv[4] = {0, 0, 0, 0};
     // QuadMode, fill method (QuadFill or RadialFill), the part of the rectangle shown (a
     // fraction of 65535), unused.

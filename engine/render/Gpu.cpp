@@ -104,10 +104,12 @@ uniform mat4 uViewProjection;
 out vec2 vCorner;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vSize;
 flat out vec3 vStyle;
 void main() {
     vec3 p = aOrigin + aAxisX * aCorner.x + aAxisY * aCorner.y;
     vCorner = aCorner;
+    vSize = vec2(length(aAxisX), length(aAxisY));
     vUv = mix(aUv.xy, aUv.zw, aCorner);
     vColor = aColor;
     vStyle = vec3(aStyle.x, aStyle.z / 65535.0, aStyle.y);
@@ -115,14 +117,15 @@ void main() {
 }
 )";
 
-// Style: x mode (0 solid, 1 letter, 2 disc), y fill amount, z fill method (QuadFill; radial
-// fills add their starting side, and 4 when they turn counter-clockwise).
+// Style: x mode (0 solid, 1 letter, 2 disc, 3 edges), y fill amount, z fill method (QuadFill;
+// radial fills add their starting side, and 4 when they turn counter-clockwise).
 const char* kQuadFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uGlyphs;
 in vec2 vCorner;
 in vec2 vUv;
 in vec4 vColor;
+in vec2 vSize;
 flat in vec3 vStyle;
 out vec4 outColor;
 void main() {
@@ -143,7 +146,11 @@ void main() {
         if (along > vStyle.y) discard;
     }
     float alpha = 1.0;
-    if (vStyle.x > 1.5) {
+    if (vStyle.x > 2.5) {
+        vec2 inward = min(vCorner, 1.0 - vCorner) * vSize;
+        float reach = max(vUv.x, 0.01) * min(vSize.x, vSize.y);
+        alpha = 1.0 - smoothstep(0.0, reach, min(inward.x, inward.y));
+    } else if (vStyle.x > 1.5) {
         float r = length(vCorner - 0.5) * 2.0;
         float soft = max(vUv.x, 0.01);
         alpha = 1.0 - smoothstep(1.0 - soft, 1.0, r);

@@ -31,8 +31,9 @@ struct RenderStats {
     std::size_t quads = 0;  // shadows, world and screen rectangles, particles and letters
 };
 
-// Pictures by name: images and sprites named "circle" show a soft round disc and "ring" a
-// ring; any other name shows the plain colour over the rectangle. Materials draw their colours.
+// Pictures by name: images and sprites named "circle" show a soft round disc, "ring" a ring and
+// "edges" a glow along the rectangle's edges that fades toward its middle; any other name shows
+// the plain colour over the rectangle. Materials draw their colours.
 class Renderer {
   public:
     explicit Renderer(const RenderOptions& options = {});

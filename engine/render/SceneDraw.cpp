@@ -43,8 +43,16 @@ struct Pose {
     }
 };
 
-// The built-in pictures: a soft disc, a ring; anything else is the plain rectangle.
+constexpr float kEdgesReach = 0.22f;
+
+// The built-in pictures: a soft disc, a ring, a glow along the edges; anything else is the plain
+// rectangle.
 void Shape(std::string_view picture, QuadInstance& q) {
+    if (picture == "edges") {
+        q.SetMode(QuadMode::Edges);
+        q.SetUv({kEdgesReach, 0.0f, kEdgesReach, 0.0f});
+        return;
+    }
     if (picture != "circle" && picture != "ring") return;
     const float hole = picture == "ring" ? 0.8f : 0.0f;
     q.SetMode(QuadMode::Disc);

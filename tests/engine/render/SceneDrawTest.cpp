@@ -548,6 +548,7 @@ TEST_F(SceneDrawTest, PicturesNamedCircleAndRingAreRound) {
         {"", true, true, true},
         {"circle", true, true, false},
         {"ring", false, true, false},
+        {"edges", false, true, true},
         {"some-texture", true, true, true},
     };
     auto& image = ScreenElement("Stick", {30, 60}, {100, 100}).AddComponent<engine::Image>();
