@@ -9,6 +9,7 @@
 #include "game/ashgrove/ScreenTypes.h"
 #include "game/ashgrove/booster/BoosterTypes.h"
 #include "game/ashgrove/defense/DefenseTypes.h"
+#include "game/ashgrove/feedback/FeedbackTypes.h"
 #include "game/ashgrove/look/AnimatorControllers.h"
 #include "game/ashgrove/look/Models.h"
 #include "game/ashgrove/look/PoseRig.h"
@@ -38,6 +39,7 @@ void RegisterGameTypes() {
     RegisterDefenseTypes();
     RegisterScreenTypes();
     RegisterAgentTypes();
+    RegisterFeedbackTypes();
     engine::RegisterType<PoseRig>("PoseRig");
     RegisterModels();
 }

@@ -21,6 +21,7 @@ constexpr std::array kKeys{
     KeyInfo{NewHouseCapacity, SaveType::Int, true, "5"},
     KeyInfo{Main, SaveType::Record, false, "{\"DefenseDataList\":[]}"},
     KeyInfo{Settings::Vibration, SaveType::Bool, false, "true"},
+    KeyInfo{Settings::ReduceMotion, SaveType::Bool, false, "false"},
 };
 
 bool IsDecimal(std::string_view text) {

@@ -12,6 +12,8 @@
 #include "engine/view/Camera.h"
 #include "engine/view/Particles.h"
 #include "game/ashgrove/defense/AreaHealth.h"
+#include "game/ashgrove/feedback/Feedback.h"
+#include "game/ashgrove/look/HealthBarColor.h"
 #include "game/ashgrove/manager/PeopleManager.h"
 #include "game/ashgrove/npc/LevelEnd.h"
 #include "game/ashgrove/npc/PeopleState.h"
@@ -147,7 +149,7 @@ void AgentController::Zombie() {
     if (engine::Image* bar = zombieHealthBar.Get()) {
         // A fill tween of the previous life would empty the fresh bar again.
         engine::TweenSystem::Of(GetWorld()).KillTarget(*bar);
-        bar->SetFillAmount(1.0f);
+        FillHealthBar(*bar);
     }
 }
 
@@ -193,7 +195,11 @@ engine::Routine AgentController::HouseState(engine::Ref<AreaHealth> housePoint) 
     if (PeopleManager* people = PeopleManager::Instance()) RemoveFirst(people->PeopleList(), &self);
     engine::TweenSystem& tweens = engine::TweenSystem::Of(GetWorld());
     engine::Sequence sequence = tweens.NewSequence();
+    const std::int32_t countBefore = area->PeopleCount();
+    const bool fullBefore = area->DefenseAreaTypeState() == DefenseAreaType::Full;
     area->PeopleHouse();
+    if (Feedback* feedback = Feedback::Instance())
+        feedback->PersonDelivered(*area, countBefore, fullBefore);
     engine::Tween jump =
         tweens.Jump(self, point->Position(), kJumpPower, kJumps, kJumpSeconds).OnComplete([this] {
             JumpedIn();

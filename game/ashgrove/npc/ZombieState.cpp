@@ -9,9 +9,10 @@
 #include "engine/services/Services.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Graphics.h"
-#include "engine/ui/UiTweens.h"
 #include "engine/view/Particles.h"
 #include "game/ashgrove/bullet/IBullet.h"
+#include "game/ashgrove/feedback/Feedback.h"
+#include "game/ashgrove/look/HealthBarColor.h"
 #include "game/ashgrove/manager/PeopleManager.h"
 #include "game/ashgrove/npc/AgentController.h"
 #include "game/ashgrove/npc/LevelEnd.h"
@@ -59,7 +60,7 @@ void ZombieState::NpcBrain(AgentController& agentController) {
     agentController.SetNavigation(2.0f, 120.0f);
     agentController.ShowHealthBar(true);
     agentController.SetHealth(AgentController::kZombieHealth);
-    if (engine::Image* bar = agentController.ZombieHealthBar()) bar->SetFillAmount(1.0f);
+    if (engine::Image* bar = agentController.ZombieHealthBar()) FillHealthBar(*bar);
 }
 
 void ZombieState::AgentTrigger(AgentController& agentController, engine::Collider& other) {
@@ -96,9 +97,10 @@ void ZombieState::BulletTrigger(AgentController& agentController, engine::Collid
         SetTrigger(agentController, Damage);
         agentController.SetHealth(agentController.Health() - bullet->Damage());
         if (engine::Image* bar = agentController.ZombieHealthBar())
-            engine::TweenFill(*bar, BarFill(agentController.Health()), kBarSeconds);
+            TweenHealthBar(*bar, BarFill(agentController.Health()), kBarSeconds);
         other.Object().SetActive(false);
         if (engine::ParticleEffect* effect = agentController.ZombieDamageParticle()) effect->Play();
+        if (Feedback* feedback = Feedback::Instance()) feedback->ZombieHit(agentController);
         engine::Vec3 back = transform.Position() - kKnockBack * transform.Forward();
         engine::TweenSystem::Of(world).Move(transform, back, kKnockBackSeconds);
         return;

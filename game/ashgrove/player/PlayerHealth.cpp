@@ -7,9 +7,10 @@
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Graphics.h"
-#include "engine/ui/UiTweens.h"
 #include "engine/view/Camera.h"
 #include "engine/view/Particles.h"
+#include "game/ashgrove/feedback/Feedback.h"
+#include "game/ashgrove/look/HealthBarColor.h"
 #include "game/ashgrove/npc/LevelEnd.h"
 #include "game/tollwick/manager/UIManager.h"
 
@@ -30,9 +31,10 @@ void PlayerHealth::SetHealth(std::int32_t value) {
     if (_health >= 1) {
         _health = value;
         if (bloodParticle) bloodParticle->Play();
+        if (Feedback* feedback = Feedback::Instance()) feedback->PlayerHit();
         if (bar) {
             float fill = std::clamp(static_cast<float>(_health) / kMaxHealth, 0.0f, 1.0f);
-            engine::TweenFill(*bar, fill, kBarSeconds);
+            TweenHealthBar(*bar, fill, kBarSeconds);
         }
         return;
     }

@@ -12,6 +12,9 @@ namespace game::Settings {
 
 inline constexpr std::string_view Vibration = "SETTING_VIBRATION";
 inline constexpr bool VibrationDefault = true;
+// No camera shake, no flashes and no camera move at a win.
+inline constexpr std::string_view ReduceMotion = "SETTING_REDUCE_MOTION";
+inline constexpr bool ReduceMotionDefault = false;
 
 // Hands every saved setting to the platform (haptics on or off, ...).
 void Apply(engine::World& world);

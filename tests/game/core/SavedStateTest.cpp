@@ -35,7 +35,8 @@ TEST(SaveKeys, EveryStoredKeyFindsItsTableEntry) {
           Case{"RADIUS_KEY 3", "RADIUS_KEY ", engine::SaveType::Float},
           Case{"HOUSE_CAPACITY_KEY 7", "HOUSE_CAPACITY_KEY ", engine::SaveType::Int},
           Case{"NEW_HOUSE_CAPACITY_KEY12", "NEW_HOUSE_CAPACITY_KEY", engine::SaveType::Int},
-          Case{"SETTING_VIBRATION", "SETTING_VIBRATION", engine::SaveType::Bool}}) {
+          Case{"SETTING_VIBRATION", "SETTING_VIBRATION", engine::SaveType::Bool},
+          Case{"SETTING_REDUCE_MOTION", "SETTING_REDUCE_MOTION", engine::SaveType::Bool}}) {
         const keys::KeyInfo* info = keys::Find(c.key);
         ASSERT_NE(info, nullptr) << c.key;
         EXPECT_EQ(info->name, c.entry) << c.key;
@@ -47,7 +48,7 @@ TEST(SaveKeys, EveryStoredKeyFindsItsTableEntry) {
         EXPECT_EQ(keys::Find(unknown), nullptr) << unknown;
         EXPECT_EQ(keys::TypeOf(unknown), std::nullopt) << unknown;
     }
-    EXPECT_EQ(keys::All().size(), 14u);
+    EXPECT_EQ(keys::All().size(), 15u);
 }
 
 game::GameData Record(std::initializer_list<bool> flags) {

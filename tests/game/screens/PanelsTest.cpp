@@ -253,6 +253,8 @@ TEST_F(ScreensTest, EveryScreenButtonIsWiredToItsAction) {
         {"PausePanel/Panel/Column/QuitButton", "Screens/Canvas/PausePanel", "QuitButton"},
         {"PausePanel/Panel/Column/Vibration/Switch",
          "Screens/Canvas/PausePanel/Panel/Column/Vibration", "Toggle"},
+        {"PausePanel/Panel/Column/ReduceMotion/Switch",
+         "Screens/Canvas/PausePanel/Panel/Column/ReduceMotion", "Toggle"},
     };
     for (const WiringCase& c : cases) {
         auto& button = Get<engine::Button>(kCanvas + c.button);

@@ -241,6 +241,8 @@ TEST_F(PauseTest, TheColumnStacksItsRowsInOrderWithoutOverlapInsideTheScreen) {
     ASSERT_NO_FATAL_FAILURE(Play());
     engine::SceneObject& column = At(kPause + "Panel/Column");
     const engine::SceneObject& row = At(kColumn + "Vibration");
+    std::size_t rows = 0;
+    for (auto& child : column.Children()) rows += child->ActiveSelf();
     // Appended after the quit button: the stack follows the children's order.
     world.Instantiate(row, &column.GetTransform()).SetName("Another");
     ASSERT_TRUE(Pause().TryPause());
@@ -250,7 +252,7 @@ TEST_F(PauseTest, TheColumnStacksItsRowsInOrderWithoutOverlapInsideTheScreen) {
         if (!child->ActiveSelf()) continue;
         rects.push_back(engine::ui::ScreenRect(*child));
     }
-    ASSERT_EQ(rects.size(), 5u);
+    ASSERT_EQ(rects.size(), rows + 1);
     for (std::size_t i = 1; i < rects.size(); ++i) {
         EXPECT_GT(rects[i].min.y, rects[i - 1].max.y) << column.Children()[i]->Name();
     }

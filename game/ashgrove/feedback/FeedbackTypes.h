@@ -1,0 +1,8 @@
+#pragma once
+// Registers the look-and-feel components: feedback, pop-ups, the wave label.
+
+namespace game {
+
+void RegisterFeedbackTypes();
+
+}  // namespace game
