@@ -40,6 +40,8 @@ std::string HelpText() {
            "  --bot              a bot plays, through the same input a person uses\n"
            "  --levels N         levels the bot plays before the run ends (default 1)\n"
            "  --profile P        the bot's play: good, new (slower, less precise) or idle\n"
+           "  --pause-at S       the bot pauses S seconds into each level's play for a minute,\n"
+           "                     turns VIBRATION over and resumes\n"
            "  --screenshot FILE  draw the frame at --seconds off screen and write it as a PNG\n"
            "  --size WxH         window or screenshot size in pixels (default 540x960)\n"
            "  --safe-area T,R,B,L  pixels a notch or the system's bars cover at the top, right,\n"
@@ -117,6 +119,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 result.error = "--profile needs good, new or idle, not '" + o.profile + "'";
                 return result;
             }
+        } else if (a == "--pause-at") {
+            if (!value(a, v)) return result;
+            if (!ToDouble(v, o.pauseAt) || o.pauseAt < 0.0 || o.pauseAt > 1e6) {
+                result.error = "--pause-at needs a number of seconds, not '" + v + "'";
+                return result;
+            }
         } else if (a == "--screenshot") {
             if (!value(a, o.screenshot)) return result;
         } else if (a == "--size") {
@@ -158,6 +166,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             result.error = "unknown flag '" + a + "' (see --help)";
             return result;
         }
+    }
+    if (o.pauseAt >= 0.0 && !o.bot && result.error.empty()) {
+        result.error = "--pause-at is the bot's: it needs --bot";
+        return result;
     }
     if (o.safeTop + o.safeBottom >= static_cast<float>(o.height) ||
         o.safeLeft + o.safeRight >= static_cast<float>(o.width)) {

@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
         auto& world = runtime->World();
         auto& bot = world.AddSystem<game::bot::Bot>(
             world, *game::bot::ParseProfile(options.profile), options.seed);
+        if (options.pauseAt >= 0.0) bot.PauseDuringPlay(options.pauseAt);
         // A UI dump's standard output is its one JSON line.
         FILE* lines = options.uiDump ? stderr : stdout;
         report = &world.AddSystem<game::bot::PlayReport>(

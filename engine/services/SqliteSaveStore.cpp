@@ -280,6 +280,7 @@ void SqliteSaveStore::MoveAside(const std::string& reason) {
 }
 
 void SqliteSaveStore::Put(std::string_view key, SaveType type, std::string value) {
+    ++_writes;
     auto it = _entries.find(key);
     if (it == _entries.end()) it = _entries.emplace(std::string(key), SaveEntry{}).first;
     it->second = SaveEntry{std::string(key), type, std::move(value)};

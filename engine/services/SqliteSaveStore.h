@@ -51,6 +51,8 @@ class SqliteSaveStore : public SaveStore {
     const std::filesystem::path& MovedAside() const { return _movedAside; }
     // Whether every value in memory has reached the file.
     bool AllWritten() const { return _unwritten.empty(); }
+    // Values handed to the store since it opened (every Set…), written through or not.
+    long long Writes() const { return _writes; }
 
     // Deletes the save of `dataDir` (with its journal files); false and a message on failure.
     static bool DeleteSave(const std::filesystem::path& dataDir, std::string& error);
@@ -80,6 +82,7 @@ class SqliteSaveStore : public SaveStore {
     bool _leaveFileAlone = false;
     bool _writeFailureLogged = false;
     int _depth = 0;
+    long long _writes = 0;
 };
 
 }  // namespace engine

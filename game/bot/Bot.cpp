@@ -79,11 +79,15 @@ bool Under(const engine::SceneObject& object, std::string_view ancestorName) {
     return false;
 }
 
+bool Calls(const engine::Button& button, std::string_view method) {
+    for (const engine::ButtonCall& call : button.onClick)
+        if (call.method == method) return true;
+    return false;
+}
+
 // The pause button and the pause panel's buttons are pressed only when the bot means to pause.
 bool Pauses(const engine::Button& button) {
-    for (const engine::ButtonCall& call : button.onClick)
-        if (call.method == "PauseButton") return true;
-    return Under(button.Object(), "PausePanel");
+    return Calls(button, "PauseButton") || Under(button.Object(), "PausePanel");
 }
 
 // A zone marker shrunk away or hidden: the area has closed.
@@ -141,10 +145,18 @@ Bot::Sight Bot::Look() {
         s.areas.push_back(a);
     }
     for (auto* button : ActiveOf<engine::Button>(_world)) {
-        if (!button->interactable || GivesUp(*button) || Pauses(*button)) continue;
+        if (!button->interactable || GivesUp(*button)) continue;
         engine::Box2 r = engine::ui::ScreenRect(button->Object());
         if (r.Size().x < 20.0f || r.Size().y < 20.0f) continue;  // still growing in
-        s.buttons.push_back(&button->Object());
+        if (!Pauses(*button)) {
+            s.buttons.push_back(&button->Object());
+        } else if (Calls(*button, "PauseButton")) {
+            s.pauseButton = &button->Object();
+        } else if (Calls(*button, "ResumeButton")) {
+            s.resumeButton = &button->Object();
+        } else if (Calls(*button, "Toggle") && !s.pauseSwitch) {
+            s.pauseSwitch = &button->Object();
+        }
     }
     s.startPanelOpen = !ActiveOf<StartPanel>(_world).empty();
     for (auto* panel : ActiveOf<BoosterPanel>(_world))
@@ -170,7 +182,53 @@ void Bot::EndFrame() {
     Play(Look(), now);
 }
 
+void Bot::PauseDuringPlay(double afterSeconds, double seconds) {
+    _pauseAfter = afterSeconds;
+    _pauseSeconds = seconds;
+}
+
+bool Bot::TryPause(const Sight& sight, double now) {
+    if (sight.startPanelOpen) {
+        // A new level (or the same again): its pause is still to come.
+        _pauseStep = PauseStep::Waiting;
+        _playSeenSince = -1.0;
+        return false;
+    }
+    const bool inPlay = sight.pauseButton && sight.buttons.empty();
+    if (inPlay && _playSeenSince < 0.0) _playSeenSince = now;
+    switch (_pauseStep) {
+        case PauseStep::Waiting:
+            if (!inPlay || now - _playSeenSince < _pauseAfter) return false;
+            LetGoOfStick();
+            PressButton(*sight.pauseButton);
+            _pauseStep = PauseStep::Opening;
+            return true;
+        case PauseStep::Opening:
+            if (!sight.resumeButton) return true;
+            _pausedAt = now;
+            _pauseStep = PauseStep::Paused;
+            return true;
+        case PauseStep::Paused:
+            if (!sight.resumeButton) break;
+            if (now - _pausedAt >= _pauseSeconds * 0.5 && sight.pauseSwitch) {
+                PressButton(*sight.pauseSwitch);
+                _pauseStep = PauseStep::Switched;
+            }
+            return true;
+        case PauseStep::Switched:
+            if (!sight.resumeButton) break;
+            if (now - _pausedAt >= _pauseSeconds) PressButton(*sight.resumeButton);
+            return true;
+        case PauseStep::Done:
+            return false;
+    }
+    // The panel has closed: resumed, or the level ended under it.
+    _pauseStep = PauseStep::Done;
+    return false;
+}
+
 void Bot::Play(const Sight& sight, double now) {
+    if (_pauseAfter >= 0.0 && TryPause(sight, now)) return;
     if (!sight.buttons.empty()) {
         LetGoOfStick();
         PressAButton(sight, now);

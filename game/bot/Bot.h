@@ -30,6 +30,11 @@ class Bot final : public engine::System {
     const std::string& LastChoice() const { return _lastChoice; }
     int Choices() const { return _choices; }
 
+    // Once a level, `afterSeconds` of play in, the bot presses the pause button, stays on the
+    // pause panel `seconds` of real time, turns its first switch over midway and presses
+    // RESUME. Off unless asked; a game it leaves alone is the same game as without.
+    void PauseDuringPlay(double afterSeconds, double seconds = 60.0);
+
     enum class AreaKind { ZombieHouse, House, PlayerHouse };
 
   private:
@@ -51,10 +56,18 @@ class Bot final : public engine::System {
         std::vector<engine::SceneObject*> buttons;
         bool startPanelOpen = false;
         bool stickShown = false;
+        // The pause button during play, and the pause panel's buttons while it is open.
+        engine::SceneObject* pauseButton = nullptr;
+        engine::SceneObject* resumeButton = nullptr;
+        engine::SceneObject* pauseSwitch = nullptr;
     };
+    // Where the bot is in its pause of this level.
+    enum class PauseStep { Waiting, Opening, Paused, Switched, Done };
 
     Sight Look();
     void Play(const Sight& sight, double now);
+    // True while the pause takes the bot's hands.
+    bool TryPause(const Sight& sight, double now);
     void PressAButton(const Sight& sight, double now);
     // The way the player should go, as a flat direction (zero: stand still).
     engine::Vec2 Decide(const Sight& sight, double now);
@@ -84,6 +97,12 @@ class Bot final : public engine::System {
 
     double _nextLook = 0.0;
     double _pauseUntil = 0.0;
+    // The pause option: after how much play (< 0: never), for how long, and how far it got.
+    double _pauseAfter = -1.0;
+    double _pauseSeconds = 60.0;
+    PauseStep _pauseStep = PauseStep::Waiting;
+    double _playSeenSince = -1.0;
+    double _pausedAt = 0.0;
     double _nextTapAllowed = 0.0;
     int _upgradeTurn = 0;
     int _choices = 0;

@@ -14,6 +14,7 @@
 #include "game/bot/Active.h"
 #include "game/bot/Bot.h"
 #include "game/tollwick/manager/UIManager.h"
+#include "game/tollwick/panel/PausePanel.h"
 #include "game/tollwick/scene/LoadScene.h"
 
 namespace game::bot {
@@ -83,6 +84,7 @@ void PlayReport::EndFrame() {
 
     WatchAreas();
     WatchAgents();
+    WatchPause();
     WatchTurrets();
 
     int state = static_cast<int>(ui->gameState);
@@ -118,6 +120,19 @@ void PlayReport::WatchAreas() {
         std::size_t left = houses->ZombieHouseList.size();
         if (left < _zombieHouses) Say("zombie house converted (" + std::to_string(left) + " left)");
         _zombieHouses = left;
+    }
+}
+
+void PlayReport::WatchPause() {
+    bool open = false;
+    for (auto* panel : ActiveOf<PausePanel>(_world)) open |= panel->IsOpen();
+    const double now = _world.Time().UnscaledTime();
+    if (open && _pausedSince < 0.0) {
+        _pausedSince = now;
+        Say("paused");
+    } else if (!open && _pausedSince >= 0.0) {
+        Say("resumed after " + Seconds(now - _pausedSince) + " s");
+        _pausedSince = -1.0;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Watches a game being played and tells what matters, one line per event: level start, wave
-// start, upgrade chosen, house filled, zombie house converted, level won or lost. It also counts
+// start, upgrade chosen, house filled, zombie house converted, paused and resumed, level won
+// or lost. It also counts
 // the turrets' bullets and the times a person stepping into an area made every zombie choose a
 // new target.
 
@@ -53,6 +54,7 @@ class PlayReport final : public engine::System {
     void NewLevel(UIManager& ui);
     void WatchAreas();
     void WatchAgents();
+    void WatchPause();
     void WatchTurrets();
     // Every zombie chooses again; only a person in an area's zone raises this with a person.
     void Retarget(AgentController* raisedBy);
@@ -74,6 +76,8 @@ class PlayReport final : public engine::System {
     std::map<const engine::Component*, AreaSeen> _areas;
     std::map<const engine::Component*, int> _agentLayers;
     std::map<const engine::Component*, int> _turretBullets;
+    // Since when the pause panel has been open; < 0 while it is closed.
+    double _pausedSince = -1.0;
     int _won = 0, _lost = 0, _waves = 0, _converted = 0, _retargets = 0, _turretShots = 0;
     double _lastPlaySeconds = 0.0;
     std::string _lastWinCause = "none";

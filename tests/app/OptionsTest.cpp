@@ -42,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{{"--safe-area", "1,,3,4"}, "not '1,,3,4'"},
                     Case{{"--safe-area", "0,0,-4,0"}, "not '0,0,-4,0'"},
                     Case{{"--safe-area", "500,0,460,0"}, "leaves nothing of the 540x960 screen"},
-                    Case{{"--size", "100x100", "--safe-area", "0,60,0,40"}, "leaves nothing"}));
+                    Case{{"--size", "100x100", "--safe-area", "0,60,0,40"}, "leaves nothing"},
+                    Case{{"--bot", "--pause-at", "20"}, ""},
+                    Case{{"--pause-at", "20"}, "--pause-at is the bot's: it needs --bot"},
+                    Case{{"--bot", "--pause-at", "soon"}, "--pause-at needs a number of seconds"}));
 
 TEST(OptionsSafeAreaTest, ReadsTopRightBottomLeft) {
     auto result = ashgrove::ParseOptions({"--safe-area", "141,7,102,3.5"});

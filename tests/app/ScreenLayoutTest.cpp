@@ -113,6 +113,19 @@ TEST_P(ScreenLayoutTest, TheGameScreenKeepsInsideTheSafeAreaWithThePauseButtonOn
     }
 }
 
+// The bot pauses two seconds into play and stays a minute: the dump shows the pause panel.
+TEST_P(ScreenLayoutTest, ThePausePanelKeepsInsideTheSafeAreaWithItsButtonsApart) {
+    const nlohmann::json dump = Dump(GetParam(), "--pause-at 2 --seconds 10");
+    ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(dump, "pause panel"));
+    for (const char* name : {"ResumeButton", "QuitButton", "Switch"})
+        EXPECT_NE(Find(dump, name), nullptr) << name << " in " << dump.dump();
+    for (const char* text : {"PAUSED", "VIBRATION", "RESUME"}) {
+        bool shown = false;
+        for (const auto& e : dump["elements"]) shown |= e.value("text", "") == text;
+        EXPECT_TRUE(shown) << text << " in " << dump.dump();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayoutTest,
                          testing::Values(Screen{"Phone720x1280", 720, 1280, ""},
                                          Screen{"Phone1080x1920", 1080, 1920, ""},
