@@ -39,7 +39,8 @@ std::string HelpText() {
            "  --scene I          load scene I of the build order as the level (level design)\n"
            "  --bot              a bot plays, through the same input a person uses\n"
            "  --levels N         levels the bot plays before the run ends (default 1)\n"
-           "  --profile P        the bot's play: good, new (slower, less precise) or idle\n"
+           "  --profile P        the bot's play: good, direct (zombie houses only), new (slower,\n"
+           "                     less precise) or idle\n"
            "  --pause-at S       the bot pauses S seconds into each level's play for a minute,\n"
            "                     turns VIBRATION over and resumes\n"
            "  --screenshot FILE  draw the frame at --seconds off screen and write it as a PNG\n"
@@ -115,8 +116,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.levels = static_cast<int>(n);
         } else if (a == "--profile") {
             if (!value(a, o.profile)) return result;
-            if (o.profile != "good" && o.profile != "new" && o.profile != "idle") {
-                result.error = "--profile needs good, new or idle, not '" + o.profile + "'";
+            if (o.profile != "good" && o.profile != "direct" && o.profile != "new" &&
+                o.profile != "idle") {
+                result.error = "--profile needs good, direct, new or idle, not '" + o.profile + "'";
                 return result;
             }
         } else if (a == "--pause-at") {

@@ -20,7 +20,7 @@ struct Options {
                      // saved number becomes level + 1)
     bool bot = false;
     int levels = 1;                // --levels: how many levels the bot plays
-    std::string profile = "good";  // --profile: good, new or idle
+    std::string profile = "good";  // --profile: good, direct, new or idle
     double pauseAt = -1.0;         // --pause-at: seconds of play before the bot pauses; < 0 never
     std::string screenshot;        // a PNG of the frame at --seconds, drawn off screen
     int width = 540;               // --size: the window's or the screenshot's size

@@ -15,6 +15,7 @@
 #include "game/ashgrove/booster/Booster.h"
 #include "game/ashgrove/booster/BoosterPanel.h"
 #include "game/ashgrove/defense/AreaHealth.h"
+#include "game/ashgrove/defense/DefenseHealth.h"
 #include "game/ashgrove/defense/playerhouse/PlayerHouse.h"
 #include "game/ashgrove/npc/AgentController.h"
 #include "game/ashgrove/zombie/ZombieHouseHealth.h"
@@ -36,6 +37,14 @@ constexpr float kFireRange = 10.0f;
 constexpr float kInZone = 0.9f;
 // Seconds the bot waits in a zone for the next person to go in.
 constexpr double kZonePatience = 6.0;
+// A turret worth unlocking: at most this many people short, this near a zombie house's zone.
+constexpr int kCheapTurret = 4;
+constexpr float kTurretCover = 16.0f;
+// The player's house is fed while at least this many zombies are about and it is at most this
+// many people short of its next booster.
+constexpr int kCrowd = 8;
+constexpr int kCheapBooster = 6;
+constexpr float kBoosterTrip = 20.0f;
 
 float Flat(Vec3 a, Vec3 b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
@@ -95,6 +104,10 @@ bool Shown(const engine::SceneObject& marker) {
     return marker.ActiveInTree() && marker.GetTransform().LocalScale().x > 0.05f;
 }
 
+bool HasTurret(Bot::AreaKind kind) {
+    return kind == Bot::AreaKind::House || kind == Bot::AreaKind::DefenseArea;
+}
+
 }  // namespace
 
 Bot::Bot(engine::World& world, Profile profile, std::uint64_t seed)
@@ -133,6 +146,7 @@ Bot::Sight Bot::Look() {
         Area a;
         a.kind = dynamic_cast<ZombieHouseHealth*>(area) ? AreaKind::ZombieHouse
                  : dynamic_cast<PlayerHouse*>(area)     ? AreaKind::PlayerHouse
+                 : dynamic_cast<DefenseHealth*>(area)   ? AreaKind::DefenseArea
                                                         : AreaKind::House;
         const engine::Image* fill =
             area->zoneImage ? area->zoneImage.Get() : area->GetComponentInChildren<engine::Image>();
@@ -297,23 +311,61 @@ void Bot::PressAButton(const Sight& sight, double now) {
     }
 }
 
-const Bot::Area* Bot::Goal(const Sight& s, double now) const {
-    // A zombie house with room, else a house or defense area, else the player's house.
-    for (AreaKind kind : {AreaKind::ZombieHouse, AreaKind::House, AreaKind::PlayerHouse}) {
-        const Area* best = nullptr;
-        float bestDistance = 1e9f;
-        for (const Area& a : s.areas) {
-            if (a.kind != kind || !a.open) continue;
-            if (now < _passedOverUntil && Flat(a.zone, _passedOver) < 0.5f) continue;
-            float d = Flat(s.player, a.zone);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = &a;
-            }
+namespace {
+
+int Room(const Bot::Area& a) {
+    return a.capacity - a.count;
+}
+
+// A turret pays while it is cheap to unlock and covers the ground in front of a zombie house
+// still to win, where the player stands while people walk in and zombies gather.
+bool TurretPays(const Bot::Sight& s, const Bot::Area& a) {
+    if (!HasTurret(a.kind) || Room(a) > kCheapTurret) return false;
+    for (const Bot::Area& z : s.areas)
+        if (z.kind == Bot::AreaKind::ZombieHouse && z.open && Flat(a.zone, z.zone) < kTurretCover)
+            return true;
+    return false;
+}
+
+// A booster is worth the people it costs while the fight is thick around a player's house close
+// at hand, and none is running or lying about yet.
+bool BoosterPays(const Bot::Sight& s, const Bot::Area& a) {
+    return a.kind == Bot::AreaKind::PlayerHouse && !s.boostRunning && s.boosters.empty() &&
+           static_cast<int>(s.zombies.size()) >= kCrowd && Room(a) <= kCheapBooster &&
+           Flat(s.player, a.zone) < kBoosterTrip;
+}
+
+}  // namespace
+
+const Bot::Area* Bot::Nearest(const Sight& s, double now,
+                              bool (*wanted)(const Sight&, const Area&)) const {
+    const Area* best = nullptr;
+    float bestDistance = 1e9f;
+    for (const Area& a : s.areas) {
+        if (!a.open || !wanted(s, a)) continue;
+        if (now < _passedOverUntil && Flat(a.zone, _passedOver) < 0.5f) continue;
+        float d = Flat(s.player, a.zone);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &a;
         }
-        if (best) return best;
     }
-    return nullptr;
+    return best;
+}
+
+const Bot::Area* Bot::Goal(const Sight& s, double now) const {
+    if (_settings.unlocksTurrets)
+        if (const Area* turret = Nearest(s, now, TurretPays)) return turret;
+    if (_settings.growsPlayerHouse)
+        if (const Area* home = Nearest(s, now, BoosterPays)) return home;
+    if (const Area* a = Nearest(
+            s, now, [](const Sight&, const Area& a) { return a.kind == AreaKind::ZombieHouse; }))
+        return a;
+    if (const Area* a =
+            Nearest(s, now, [](const Sight&, const Area& a) { return HasTurret(a.kind); }))
+        return a;
+    return Nearest(s, now,
+                   [](const Sight&, const Area& a) { return a.kind == AreaKind::PlayerHouse; });
 }
 
 Vec2 Bot::Decide(const Sight& s, double now) {
@@ -349,6 +401,7 @@ Vec2 Bot::Decide(const Sight& s, double now) {
             float closest = 1e9f;
             for (const Vec3& z : s.zombies) closest = std::min(closest, Flat(q, z));
             float score = std::min(closest, 6.0f) + open * 0.75f;
+
             if (score > bestScore) {
                 bestScore = score;
                 best = d;
@@ -362,6 +415,7 @@ Vec2 Bot::Decide(const Sight& s, double now) {
 
     const Area* goal = Goal(s, now);
     const int people = static_cast<int>(s.people.size());
+
     if (goal && people > 0) {
         const bool inZone = Flat(p, goal->zone) < kInZone;
         const int room = goal->capacity - goal->count;

@@ -35,9 +35,8 @@ class Bot final : public engine::System {
     // RESUME. Off unless asked; a game it leaves alone is the same game as without.
     void PauseDuringPlay(double afterSeconds, double seconds = 60.0);
 
-    enum class AreaKind { ZombieHouse, House, PlayerHouse };
-
-  private:
+    enum class AreaKind { ZombieHouse, House, DefenseArea, PlayerHouse };
+    // What the bot sees of an area and of the level, as a player would.
     struct Area {
         engine::Vec3 zone;  // the middle of the zone marker, over the spot to stand on
         int count = 0;
@@ -61,6 +60,8 @@ class Bot final : public engine::System {
         engine::SceneObject* resumeButton = nullptr;
         engine::SceneObject* pauseSwitch = nullptr;
     };
+
+  private:
     // Where the bot is in its pause of this level.
     enum class PauseStep { Waiting, Opening, Paused, Switched, Done };
 
@@ -71,8 +72,12 @@ class Bot final : public engine::System {
     void PressAButton(const Sight& sight, double now);
     // The way the player should go, as a flat direction (zero: stand still).
     engine::Vec2 Decide(const Sight& sight, double now);
-    // Where followers go: the nearest open zombie house, else house, else the player's house.
+    // Where followers go. A direct player: the nearest open zombie house, else house or defense
+    // area, else the player's house. A good one first unlocks a turret that pays and feeds the
+    // player's house when a booster is worth it.
     const Area* Goal(const Sight& sight, double now) const;
+    const Area* Nearest(const Sight& sight, double now,
+                        bool (*wanted)(const Sight&, const Area&)) const;
     // Toward `to` along the walkable area, around obstacles.
     engine::Vec2 PathTo(engine::Vec3 from, engine::Vec3 to);
     engine::Vec2 AroundObstacles(engine::Vec3 from, engine::Vec2 direction) const;

@@ -1,12 +1,13 @@
 #pragma once
-// How a bot plays: a good player, a new one, or one that only taps.
+// How a bot plays: a good player who uses every system, a direct one who only leads people to
+// the zombie houses, a new one, or one that only taps.
 
 #include <optional>
 #include <string_view>
 
 namespace game::bot {
 
-enum class Profile { Good, New, Idle };
+enum class Profile { Good, Direct, New, Idle };
 
 struct ProfileSettings {
     float reactionSeconds;  // how long a decision stands before the bot looks again
@@ -18,6 +19,8 @@ struct ProfileSettings {
     int batch;            // followers it gathers before it leads them to a house
     bool moves;
     bool collectsBoosters;
+    bool unlocksTurrets;    // fills a house or defense area first where its turret pays
+    bool growsPlayerHouse;  // feeds the player's house when a booster is worth it
 };
 
 ProfileSettings SettingsOf(Profile profile);

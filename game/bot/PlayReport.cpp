@@ -8,8 +8,11 @@
 #include "game/ashgrove/data/SaveKeys.h"
 #include "game/ashgrove/defense/AreaHealth.h"
 #include "game/ashgrove/defense/DefenseBase.h"
+#include "game/ashgrove/defense/HouseHealth.h"
+#include "game/ashgrove/defense/playerhouse/PlayerHouse.h"
 #include "game/ashgrove/manager/HouseManager.h"
 #include "game/ashgrove/npc/AgentController.h"
+#include "game/ashgrove/zombie/ZombieHouseHealth.h"
 #include "game/ashgrove/zombie/ZombieSpawnManager.h"
 #include "game/bot/Active.h"
 #include "game/bot/Bot.h"
@@ -106,15 +109,36 @@ void PlayReport::EndFrame() {
     _state = state;
 }
 
+namespace {
+// A house's building level, or the player's house's level; 0 for other areas.
+int LevelOf(AreaHealth& area) {
+    if (auto* house = dynamic_cast<HouseHealth*>(&area)) return house->Level() + 1;
+    if (auto* home = dynamic_cast<PlayerHouse*>(&area)) return home->Level();
+    return 0;
+}
+}  // namespace
+
 void PlayReport::WatchAreas() {
     for (auto* area : ActiveOf<AreaHealth>(_world)) {
-        auto [it, added] = _areas.try_emplace(area, AreaSeen{area->HouseCapacity(), false});
+        const bool full = area->DefenseAreaTypeState() == DefenseAreaType::Full;
+        const bool unlocked = area->IsPeopleAreaController();
+        const int level = LevelOf(*area);
+        auto [it, added] =
+            _areas.try_emplace(area, AreaSeen{area->HouseCapacity(), full, unlocked, level});
         AreaSeen& seen = it->second;
-        bool full = area->DefenseAreaTypeState() == DefenseAreaType::Full;
+        const std::string& name = area->Object().Name();
         bool grew = !added && area->HouseCapacity() > seen.capacity;
-        if (!added && ((full && !seen.full) || grew)) Say("house filled: " + area->Object().Name());
-        seen.capacity = area->HouseCapacity();
-        seen.full = full;
+        if (!added && ((full && !seen.full) || grew)) Say("house filled: " + name);
+        // A zombie house that changes sides gets its own line below.
+        if (unlocked && !seen.unlocked && !dynamic_cast<ZombieHouseHealth*>(area)) {
+            ++_areasUnlocked;
+            Say("area unlocked: " + name);
+        }
+        if (level > seen.level) {
+            _houseLevelUps += level - seen.level;
+            Say("house level-up: " + name + " to level " + std::to_string(level));
+        }
+        seen = AreaSeen{area->HouseCapacity(), full, unlocked, level};
     }
     if (auto* houses = HouseManager::Instance()) {
         std::size_t left = houses->ZombieHouseList.size();
@@ -164,7 +188,9 @@ std::string PlayReport::SummaryFields() const {
            ",\"converted\":" + std::to_string(_converted) + ",\"last_win_cause\":\"" +
            _lastWinCause + "\",\"play_seconds\":" + Seconds(_lastPlaySeconds) +
            ",\"retargets\":" + std::to_string(_retargets) +
-           ",\"turret_shots\":" + std::to_string(_turretShots);
+           ",\"turret_shots\":" + std::to_string(_turretShots) +
+           ",\"areas_unlocked\":" + std::to_string(_areasUnlocked) +
+           ",\"house_level_ups\":" + std::to_string(_houseLevelUps);
 }
 
 }  // namespace game::bot

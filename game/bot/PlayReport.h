@@ -1,9 +1,8 @@
 #pragma once
 // Watches a game being played and tells what matters, one line per event: level start, wave
-// start, upgrade chosen, house filled, zombie house converted, paused and resumed, level won
-// or lost. It also counts
-// the turrets' bullets and the times a person stepping into an area made every zombie choose a
-// new target.
+// start, upgrade chosen, house filled, area unlocked, house level-up, zombie house converted,
+// paused and resumed, level won or lost. It also counts the turrets' bullets and the times a
+// person stepping into an area made every zombie choose a new target.
 
 #include <functional>
 #include <map>
@@ -43,6 +42,10 @@ class PlayReport final : public engine::System {
     int Converted() const { return _converted; }
     int Retargets() const { return _retargets; }
     int TurretShots() const { return _turretShots; }
+    // Houses and defense areas whose turret the player unlocked by filling them.
+    int AreasUnlocked() const { return _areasUnlocked; }
+    // Building levels houses and the player's house went up.
+    int HouseLevelUps() const { return _houseLevelUps; }
     const std::string& LastWinCause() const { return _lastWinCause; }
     // Simulated seconds from the start of play to the end of the level that ended last.
     double LastPlaySeconds() const { return _lastPlaySeconds; }
@@ -72,6 +75,8 @@ class PlayReport final : public engine::System {
     struct AreaSeen {
         int capacity = 0;
         bool full = false;
+        bool unlocked = false;
+        int level = 0;
     };
     std::map<const engine::Component*, AreaSeen> _areas;
     std::map<const engine::Component*, int> _agentLayers;
@@ -79,6 +84,7 @@ class PlayReport final : public engine::System {
     // Since when the pause panel has been open; < 0 while it is closed.
     double _pausedSince = -1.0;
     int _won = 0, _lost = 0, _waves = 0, _converted = 0, _retargets = 0, _turretShots = 0;
+    int _areasUnlocked = 0, _houseLevelUps = 0;
     double _lastPlaySeconds = 0.0;
     std::string _lastWinCause = "none";
 };
