@@ -61,7 +61,8 @@ void BM_BotPlaysALevel(benchmark::State& state) {
     state.counters["won"] = static_cast<double>(won) / played;
 }
 BENCHMARK(BM_BotPlaysALevel)
-    ->ArgsProduct({{2, 3, 4, 5, 6, 7}, {static_cast<int>(game::bot::Profile::Good)}})
+    ->ArgsProduct({{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+                   {static_cast<int>(game::bot::Profile::Good)}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

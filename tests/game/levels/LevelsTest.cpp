@@ -11,6 +11,8 @@
 #include "engine/core/ClassWide.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/navigation/NavigationWorld.h"
+#include "engine/navigation/WalkableGrid.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/view/Camera.h"
@@ -70,8 +72,8 @@ int SceneCount() {
     return content ? content->SceneCount() : 0;
 }
 
-TEST_F(LevelsTest, TheBuildHoldsSixLevelsAfterSplashAndBase) {
-    EXPECT_EQ(SceneCount(), 8);
+TEST_F(LevelsTest, TheBuildHoldsTwelveLevelsAfterSplashAndBase) {
+    EXPECT_EQ(SceneCount(), 14);
 }
 
 TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
@@ -103,7 +105,7 @@ TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
         auto* houses = game::HouseManager::Instance();
         ASSERT_NE(houses, nullptr);
         ASSERT_FALSE(houses->ZombieHouseList.empty());
-        EXPECT_LE(houses->ZombieHouseList.size(), 4u);
+        EXPECT_LE(houses->ZombieHouseList.size(), 5u);
         // A zombie house sets no radius on its turret when it changes sides: the one authored
         // is what the converted house fires within.
         for (auto& house : houses->ZombieHouseList) {
@@ -151,6 +153,8 @@ TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
             for (const auto& child : area->Object().Children())
                 zones += child->Tag() == "Zone" && child->ActiveSelf() && HasTrigger(*child);
             EXPECT_EQ(zones, 1) << where;
+            // Level N numbers its areas N0 to N9, so no two levels can ever pick the same one.
+            EXPECT_EQ(area->index / 10, scene - 1) << where << " has index " << area->index;
             auto [it, added] = indexOwner.emplace(area->index, where);
             EXPECT_TRUE(added) << where << " shares index " << area->index << " with "
                                << it->second;
@@ -161,6 +165,75 @@ TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
             if (object.Tag() != "Zone") continue;
             EXPECT_TRUE(object.Parent() && object.Parent()->GetComponent<game::AreaHealth>())
                 << "scene " << scene << ": " << object.PathInScene();
+        }
+        runtime.reset();
+        engine::ClassWide::ResetAll();
+    }
+}
+
+// The centre of the trigger an object carries, in the world.
+engine::Vec3 TriggerCentre(const engine::SceneObject& object) {
+    for (const auto& component : object.Components())
+        if (auto* collider = dynamic_cast<const engine::Collider*>(component.get()))
+            if (collider->trigger) return object.GetTransform().TransformPoint(collider->centre);
+    return object.GetTransform().Position();
+}
+
+// Where a level is walked: from the player's start, every area's zone (where the player stands
+// to send people in) and every spawn point (where zombies set out from) is on the walkable area
+// and joined to the start, so no fence or river shuts one off.
+TEST_F(LevelsTest, EveryZoneAndSpawnPointIsReachableFromThePlayersStart) {
+    const int count = SceneCount();
+    ASSERT_GT(count, 2);
+    for (int scene = 2; scene < count; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        auto runtime = Open(scene);
+        ASSERT_TRUE(runtime);
+        engine::World& world = runtime->World();
+        auto* navigation = engine::NavigationWorld::Of(world);
+        ASSERT_NE(navigation, nullptr);
+        const engine::WalkableGrid& grid = navigation->Area();
+        ASSERT_FALSE(grid.Empty());
+        engine::SceneObject* player = world.Find("Player");
+        ASSERT_NE(player, nullptr);
+
+        // The cells a walk from the start reaches, one step at a time.
+        const int w = grid.Width();
+        std::vector<char> reached(static_cast<std::size_t>(w) * grid.Height(), 0);
+        const engine::Vec3 start = player->GetTransform().Position();
+        int first = grid.NearestWalkable(grid.ClampedCellAt(start.x, start.z));
+        ASSERT_GE(first, 0);
+        std::vector<int> open{first};
+        reached[first] = 1;
+        static constexpr int dx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+        static constexpr int dz[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+        while (!open.empty()) {
+            int cell = open.back();
+            open.pop_back();
+            for (int d = 0; d < 8; ++d) {
+                if (!(grid.Steps()[cell] & (1u << d))) continue;
+                int next = cell + dz[d] * w + dx[d];
+                if (reached[next]) continue;
+                reached[next] = 1;
+                open.push_back(next);
+            }
+        }
+        auto reachable = [&](engine::Vec3 at) {
+            int cell = grid.CellAt(at.x, at.z);
+            return grid.IsWalkable(cell) && reached[cell];
+        };
+        for (auto* area : world.FindAll<game::AreaHealth>()) {
+            engine::Vec3 zone = TriggerCentre(area->Object());
+            EXPECT_TRUE(reachable(zone))
+                << area->Object().PathInScene() << " has its zone at " << zone.x << ", " << zone.z;
+        }
+        auto* spawner = game::ZombieSpawnManager::Instance();
+        ASSERT_NE(spawner, nullptr);
+        for (auto& point : spawner->zombieSpawnPoint) {
+            ASSERT_TRUE(point);
+            engine::Vec3 at = point->Position();
+            EXPECT_TRUE(reachable(at))
+                << point->Object().PathInScene() << " at " << at.x << ", " << at.z;
         }
         runtime.reset();
         engine::ClassWide::ResetAll();

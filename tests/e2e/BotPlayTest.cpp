@@ -1,0 +1,103 @@
+// How the bot's profiles use the game's systems on the shipped levels, and what its report says
+// about it.
+
+#include <algorithm>
+
+#include "E2eFixture.h"
+#include "game/tollwick/scene/LoadScene.h"
+
+namespace e2etest {
+namespace {
+
+using game::bot::Profile;
+
+constexpr double kLevelSeconds = 600.0;
+
+// Plays one level scene from a fresh save.
+class BotPlayTest : public E2eTest {
+  protected:
+    void TearDown() override { game::LoadScene::ChooseScene(-1); }
+
+    std::unique_ptr<GameRun> Play(Profile profile, int scene, std::uint64_t seed) {
+        game::LoadScene::ChooseScene(scene);
+        auto dir = dataDir / (std::to_string(scene) + "-" + game::bot::ProfileName(profile));
+        std::filesystem::create_directories(dir);
+        auto run = std::make_unique<GameRun>(dir, profile, seed);
+        EXPECT_TRUE(run->Ready()) << run->error;
+        if (run->Ready()) {
+            EXPECT_TRUE(run->PlayLevel(kLevelSeconds)) << run->Transcript();
+        }
+        return run;
+    }
+
+    // The position of the first line holding `text`, or the count of lines when none does.
+    static std::size_t First(const GameRun& run, const std::string& text) {
+        auto it = std::find_if(run.lines.begin(), run.lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+        return static_cast<std::size_t>(it - run.lines.begin());
+    }
+    static int Count(const GameRun& run, const std::string& text) {
+        return static_cast<int>(std::count_if(
+            run.lines.begin(), run.lines.end(),
+            [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+};
+
+// Level 4 has a defense area on each side of the middle zombie house: the good player fills
+// both before it turns the first zombie house, the direct one only walks across one of them.
+TEST_F(BotPlayTest, TheGoodPlayerUnlocksTheTurretsByTheZombieHousesFirst) {
+    int goodUnlocked = 0;
+    {
+        auto good = Play(Profile::Good, 5, 1);
+        ASSERT_TRUE(good->Ready());
+        EXPECT_EQ(good->report->LevelsWon(), 1) << good->Transcript();
+        goodUnlocked = good->report->AreasUnlocked();
+        EXPECT_EQ(goodUnlocked, 2) << good->Transcript();
+        const std::size_t converted = First(*good, "zombie house converted");
+        EXPECT_LT(First(*good, "area unlocked: DefenseAreaWest"), converted) << good->Transcript();
+        EXPECT_LT(First(*good, "area unlocked: DefenseAreaEast"), converted) << good->Transcript();
+    }
+    auto direct = Play(Profile::Direct, 5, 1);
+    ASSERT_TRUE(direct->Ready());
+    EXPECT_EQ(direct->report->LevelsWon(), 1) << direct->Transcript();
+    EXPECT_LT(direct->report->AreasUnlocked(), goodUnlocked) << direct->Transcript();
+}
+
+// Level 11 puts the player's house in the middle of the fight: the good player feeds it for a
+// booster while the zombies crowd round. Every unlock and level-up the report counts has its
+// line, and the summary carries the counts.
+TEST_F(BotPlayTest, TheReportTellsEveryUnlockAndLevelUp) {
+    auto run = Play(Profile::Good, 12, 1);
+    ASSERT_TRUE(run->Ready());
+    EXPECT_EQ(run->report->LevelsWon(), 1) << run->Transcript();
+    EXPECT_GT(Count(*run, "house level-up: PlayerHouse to level 2"), 0) << run->Transcript();
+    EXPECT_EQ(Count(*run, "area unlocked: "), run->report->AreasUnlocked());
+    EXPECT_EQ(Count(*run, "house level-up: "), run->report->HouseLevelUps());
+    EXPECT_GT(run->report->AreasUnlocked(), 0);
+    const std::string summary = run->report->SummaryFields();
+    EXPECT_NE(summary.find("\"areas_unlocked\":" + std::to_string(run->report->AreasUnlocked())),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("\"house_level_ups\":" + std::to_string(run->report->HouseLevelUps())),
+              std::string::npos)
+        << summary;
+}
+
+// Level 1 has no turret by its zombie house and its player's house stands far back: nothing
+// pays there, so the good player plays the very game the direct one does.
+TEST_F(BotPlayTest, WhereNoTurretPaysTheGoodPlayerPlaysTheDirectOnesGame) {
+    std::string good;
+    {
+        auto run = Play(Profile::Good, 2, 3);
+        ASSERT_TRUE(run->Ready());
+        EXPECT_EQ(run->report->LevelsWon(), 1);
+        good = run->Transcript();
+    }
+    auto direct = Play(Profile::Direct, 2, 3);
+    ASSERT_TRUE(direct->Ready());
+    EXPECT_EQ(good, direct->Transcript());
+}
+
+}  // namespace
+}  // namespace e2etest
