@@ -33,7 +33,7 @@ struct MeshInstance {
     void SetFlash(float towardWhite);
 };
 
-enum class QuadMode { Solid = 0, Glyph = 1, Disc = 2, Edges = 3 };
+enum class QuadMode { Solid = 0, Glyph = 1, Disc = 2, Edges = 3, Arrow = 4 };
 // Horizontal fills from the left, Vertical from the bottom (corner y 0); the FromEnd kinds from
 // the other side. Radial fills turn clockwise from the top; see RadialFill for the others.
 enum class QuadFill { None = 0, Horizontal, HorizontalFromEnd, Vertical, VerticalFromEnd, Radial };

@@ -117,8 +117,8 @@ void main() {
 }
 )";
 
-// Style: x mode (0 solid, 1 letter, 2 disc, 3 edges), y fill amount, z fill method (QuadFill;
-// radial fills add their starting side, and 4 when they turn counter-clockwise).
+// Style: x mode (0 solid, 1 letter, 2 disc, 3 edges, 4 arrow head), y fill amount, z fill method
+// (QuadFill; radial fills add their starting side, and 4 when they turn counter-clockwise).
 const char* kQuadFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uGlyphs;
@@ -146,7 +146,11 @@ void main() {
         if (along > vStyle.y) discard;
     }
     float alpha = 1.0;
-    if (vStyle.x > 2.5) {
+    if (vStyle.x > 3.5) {
+        // A triangle from the whole bottom edge to the middle of the top, softened at its rim.
+        float across = abs(vCorner.x - 0.5) * 2.0;
+        alpha = clamp((1.0 - vCorner.y - across) * 0.5 * min(vSize.x, vSize.y) / 1.5, 0.0, 1.0);
+    } else if (vStyle.x > 2.5) {
         vec2 inward = min(vCorner, 1.0 - vCorner) * vSize;
         float reach = max(vUv.x, 0.01) * min(vSize.x, vSize.y);
         alpha = 1.0 - smoothstep(0.0, reach, min(inward.x, inward.y));

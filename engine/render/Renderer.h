@@ -31,9 +31,11 @@ struct RenderStats {
     std::size_t quads = 0;  // shadows, world and screen rectangles, particles and letters
 };
 
-// Pictures by name: images and sprites named "circle" show a soft round disc, "ring" a ring and
-// "edges" a glow along the rectangle's edges that fades toward its middle; any other name shows
-// the plain colour over the rectangle. Materials draw their colours.
+// Pictures by name: images and sprites named "circle" show a soft round disc, "ring" a ring,
+// "edges" a glow along the rectangle's edges that fades toward its middle and "arrow" a triangle
+// pointing up; any other name shows the plain colour over the rectangle. An image whose object
+// is turned about z is drawn turned about its pivot (counter-clockwise on the screen for a
+// positive angle); its layout, texts and children are not. Materials draw their colours.
 class Renderer {
   public:
     explicit Renderer(const RenderOptions& options = {});

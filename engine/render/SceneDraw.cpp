@@ -45,9 +45,13 @@ struct Pose {
 
 constexpr float kEdgesReach = 0.22f;
 
-// The built-in pictures: a soft disc, a ring, a glow along the edges; anything else is the plain
-// rectangle.
+// The built-in pictures: a soft disc, a ring, a glow along the edges, an arrow head; anything
+// else is the plain rectangle.
 void Shape(std::string_view picture, QuadInstance& q) {
+    if (picture == "arrow") {
+        q.SetMode(QuadMode::Arrow);
+        return;
+    }
     if (picture == "edges") {
         q.SetMode(QuadMode::Edges);
         q.SetUv({kEdgesReach, 0.0f, kEdgesReach, 0.0f});
@@ -176,6 +180,7 @@ struct Placement {
     Box2 rect;
     Affine2 parentToCanvas;
     Affine2 own;
+    Vec2 pivot{0.5f};  // of the rectangle, 0..1
 
     Affine2 ChildToCanvas() const { return parentToCanvas.After(own); }
     Box2 InCanvas() const {
@@ -202,6 +207,7 @@ struct Placement {
             const Vec2 pivotAt = glm::mix(lo, hi, r->pivot) + r->anchoredPosition;
             out.rect = {pivotAt - r->pivot * size, pivotAt - r->pivot * size + size};
             out.own = Affine2::ScaleAround(pivotAt, {s.x, s.y});
+            out.pivot = r->pivot;
         } else {
             out.rect = rect;
             out.own = Affine2::ScaleAround(rect.Center(), {s.x, s.y});
@@ -456,7 +462,13 @@ class FrameBuild {
             if (!c->IsActive()) continue;
             const Kind kind = _cache.KindOf(*c);
             if (kind == Kind::Image) {
-                Picture(target, static_cast<const engine::Image&>(*c), place.InCanvas());
+                const Box2 rect = place.InCanvas();
+                QuadInstance* q = Picture(target, static_cast<const engine::Image&>(*c), rect);
+                const Quat turn = o.GetTransform().LocalRotation();
+                if (q && (turn.x != 0.0f || turn.y != 0.0f || turn.z != 0.0f)) {
+                    Turn(*q, target, rect, glm::mix(rect.min, rect.max, place.pivot),
+                         2.0f * std::atan2(turn.z, turn.w));
+                }
             } else if (kind == Kind::Text) {
                 Letters(target, static_cast<const engine::Text&>(*c), place.InCanvas(),
                         place.ChildToCanvas().scale.y);
@@ -592,11 +604,26 @@ class FrameBuild {
         return q;
     }
 
-    void Picture(const CanvasTarget& canvas, const engine::Image& image, const Box2& rect) {
+    // A rectangle of the canvas turned about `pivot` by `radians`, counter-clockwise as the
+    // canvas is seen (its y grows downward).
+    static void Turn(QuadInstance& q, const CanvasTarget& canvas, const Box2& rect, Vec2 pivot,
+                     float radians) {
+        const float c = std::cos(radians), s = std::sin(radians);
+        auto turned = [&](Vec2 v) { return Vec2(c * v.x + s * v.y, -s * v.x + c * v.y); };
+        const Vec2 origin = pivot + turned(Vec2(rect.min.x, rect.max.y) - pivot);
+        const Vec2 x = turned({rect.max.x - rect.min.x, 0.0f});
+        const Vec2 y = turned({0.0f, rect.min.y - rect.max.y});
+        q.origin = canvas.origin + canvas.ex * origin.x + canvas.ey * origin.y;
+        q.axisX = canvas.ex * x.x + canvas.ey * x.y;
+        q.axisY = canvas.ex * y.x + canvas.ey * y.y;
+    }
+
+    QuadInstance* Picture(const CanvasTarget& canvas, const engine::Image& image,
+                          const Box2& rect) {
         const Color c = image.DrawnColor();
-        if (c.a <= 0.0f) return;
+        if (c.a <= 0.0f) return nullptr;
         const float amount = image.FillAmount();
-        if (image.fillMethod != FillMethod::None && amount <= 0.0f) return;
+        if (image.fillMethod != FillMethod::None && amount <= 0.0f) return nullptr;
         QuadInstance& q = Rect(canvas, rect.min, rect.max);
         q.SetColor(ToVec4(c));
         Shape(image.sprite, q);
@@ -624,6 +651,7 @@ class FrameBuild {
                 break;
             }
         }
+        return &q;
     }
 
     // `scale`: how the element and its parents are scaled, which grows or shrinks the letters

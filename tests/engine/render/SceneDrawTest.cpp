@@ -545,11 +545,9 @@ TEST_F(SceneDrawTest, PicturesNamedCircleAndRingAreRound) {
         bool centre, rim, corner;  // which parts show the colour
     };
     const Case cases[] = {
-        {"", true, true, true},
-        {"circle", true, true, false},
-        {"ring", false, true, false},
-        {"edges", false, true, true},
-        {"some-texture", true, true, true},
+        {"", true, true, true},       {"circle", true, true, false},
+        {"ring", false, true, false}, {"edges", false, true, true},
+        {"arrow", true, true, false}, {"some-texture", true, true, true},
     };
     auto& image = ScreenElement("Stick", {30, 60}, {100, 100}).AddComponent<engine::Image>();
     image.color = {0.0f, 1.0f, 0.0f, 1.0f};
@@ -561,6 +559,45 @@ TEST_F(SceneDrawTest, PicturesNamedCircleAndRingAreRound) {
         EXPECT_EQ(green(50, 50), c.centre);
         EXPECT_EQ(green(50, 4), c.rim);
         EXPECT_EQ(green(3, 3), c.corner);
+    }
+}
+
+TEST_F(SceneDrawTest, AnImageTurnedAboutZIsDrawnTurnedAboutItsPivot) {
+    struct Case {
+        float degrees;
+        Vec2 apex;   // where the arrow's tip shows, in pixels of its element from the top-left
+        Vec2 base;   // a corner its base covers
+        Vec2 empty;  // a corner beside its tip
+    };
+    const Case cases[] = {
+        {0.0f, {50, 6}, {8, 92}, {8, 8}},
+        {90.0f, {6, 50}, {92, 8}, {8, 8}},  // counter-clockwise: the tip goes left
+        {180.0f, {50, 94}, {8, 8}, {8, 92}},
+        {-90.0f, {94, 50}, {8, 8}, {92, 8}},
+    };
+    SceneObject& o = ScreenElement("Pointer", {80, 110}, {100, 100});
+    auto* rect = o.GetComponent<UiRect>();
+    rect->pivot = {0.5f, 0.5f};  // the middle, at (80, 110)
+    auto& image = o.AddComponent<engine::Image>();
+    image.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    image.sprite = "arrow";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        o.GetTransform().SetLocalRotation(math::Euler(0.0f, 0.0f, c.degrees));
+        const Image shot = Render();
+        auto isGreen = [](Color32 c) { return c.g > 150 && c.r < 90 && c.b < 90; };
+        auto green = [&](Vec2 p) { return isGreen(shot.At(30 + int(p.x), 60 + int(p.y))); };
+        EXPECT_TRUE(green(c.apex));
+        EXPECT_TRUE(green({50, 50}));
+        EXPECT_TRUE(green(c.base));
+        EXPECT_FALSE(green(c.empty));
+        // Turned about its middle, nothing strays outside its rectangle.
+        EXPECT_EQ(ChangedPixels(shot, Render(), 0, 0, kWidth, kHeight, 0), 0);
+        int outside = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if ((x < 28 || x > 132 || y < 58 || y > 162) && isGreen(shot.At(x, y))) ++outside;
+        EXPECT_EQ(outside, 0);
     }
 }
 
