@@ -3,6 +3,7 @@
 #include "app/Runtime.h"
 #include "engine/services/DesktopServices.h"
 #include "engine/services/SqliteSaveStore.h"
+#include "game/ashgrove/data/SaveKeys.h"
 
 namespace ashgrove {
 
@@ -10,7 +11,8 @@ engine::Services& AddPlatformServices(engine::World& world, const RuntimeSetting
     const engine::ServiceNames names = GameServiceNames();
     auto dataDir =
         settings.dataDir.empty() ? engine::DefaultDataDir(names.dataFolder) : settings.dataDir;
-    return world.AddSystemAs<engine::Services, engine::DesktopServices>(dataDir, names.saveFile);
+    return world.AddSystemAs<engine::Services, engine::DesktopServices>(dataDir, names.saveFile,
+                                                                        &game::SaveKeys::Rule);
 }
 
 }  // namespace ashgrove

@@ -1,6 +1,7 @@
 // The ashgrove executable: the command line picks a driver.
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -121,6 +122,9 @@ int RunInWindow(ashgrove::Runtime& runtime, const ashgrove::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails and the save store reports it, rather than the
+    // kernel ending the game with no word.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = ashgrove::ParseOptions(args);
     if (!parsed.error.empty()) {
@@ -135,15 +139,11 @@ int main(int argc, char** argv) {
 
     if (!options.saveCommand.empty()) {
         std::vector<std::string> words(options.saveCommand.begin() + 1, options.saveCommand.end());
-        auto keyTypes = [](std::string_view key) -> std::optional<engine::SaveType> {
-            const auto* info = game::SaveKeys::Find(key);
-            if (!info) return std::nullopt;
-            return info->type;
-        };
         const engine::ServiceNames names = ashgrove::GameServiceNames();
         auto dataDir = options.dataDir.empty() ? engine::DefaultDataDir(names.dataFolder)
                                                : std::filesystem::path(options.dataDir);
-        return engine::RunSaveCommand(words, dataDir, names, keyTypes, std::cout, std::cerr);
+        return engine::RunSaveCommand(words, dataDir, names, &game::SaveKeys::Rule, std::cout,
+                                      std::cerr);
     }
 
     ashgrove::RuntimeSettings settings;

@@ -2,8 +2,8 @@
 
 namespace engine {
 
-BrowserServices::BrowserServices(const ServiceNames& names)
-    : _save(std::make_unique<LocalStorage>(), names.saveItems),
+BrowserServices::BrowserServices(const ServiceNames& names, SaveRules saveRules)
+    : _save(std::make_unique<LocalStorage>(), names.saveItems, std::move(saveRules)),
       _log(names.eventItem, names.eventConsolePrefix),
       _haptics(std::make_unique<VibrationRumble>()) {}
 

@@ -13,7 +13,8 @@ namespace engine {
 
 class BrowserServices : public Services {
   public:
-    explicit BrowserServices(const ServiceNames& names);
+    // `saveRules` are what the game takes under each key of its save.
+    explicit BrowserServices(const ServiceNames& names, SaveRules saveRules = nullptr);
 
     SaveStore& Save() override { return _save; }
     Analytics& GetAnalytics() override { return _analytics; }

@@ -3,8 +3,8 @@
 namespace engine {
 
 DesktopServices::DesktopServices(std::filesystem::path dataDir, SaveFileIdentity saveFile,
-                                 std::unique_ptr<Rumble> rumble)
-    : _save(dataDir, std::move(saveFile)),
+                                 SaveRules saveRules, std::unique_ptr<Rumble> rumble)
+    : _save(dataDir, std::move(saveFile), std::move(saveRules)),
       _log(dataDir / kEventLogName),
       _haptics(std::move(rumble)),
       _platform(Platform::Desktop) {}

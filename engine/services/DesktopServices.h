@@ -17,8 +17,9 @@ class DesktopServices : public Services {
     static constexpr const char* kEventLogName = "analytics.jsonl";
 
     // `dataDir` is the game's DefaultDataDir() unless the command line names another.
+    // `saveRules` are what the game takes under each key of its save.
     DesktopServices(std::filesystem::path dataDir, SaveFileIdentity saveFile,
-                    std::unique_ptr<Rumble> rumble = nullptr);
+                    SaveRules saveRules = nullptr, std::unique_ptr<Rumble> rumble = nullptr);
 
     SaveStore& Save() override { return _save; }
     Analytics& GetAnalytics() override { return _analytics; }

@@ -52,19 +52,27 @@ std::optional<std::vector<SaveEntry>> ItemSaveStore::Parse(const std::string& te
     return entries;
 }
 
-ItemSaveStore::ItemSaveStore(std::unique_ptr<TextItemStorage> storage, SaveItemNames names)
+ItemSaveStore::ItemSaveStore(std::unique_ptr<TextItemStorage> storage, SaveItemNames names,
+                             SaveRules rules)
     : _storage(std::move(storage)), _names(std::move(names)) {
     auto text = _storage->Read(_names.save);
     if (!text) return;
     std::string reason;
     auto entries = Parse(*text, reason);
     if (!entries) {
-        _movedAside = _storage->Write(_names.unreadable, *text);
-        Log::Warning(std::string("Save ") + _names.save + " is unreadable (" + reason +
-                     "); starting from defaults" +
-                     (_movedAside ? std::string(", the old item kept as ") + _names.unreadable
-                                  : std::string()));
+        MoveAside(*text, reason);
         return;
+    }
+    if (rules) {
+        std::erase_if(*entries, [&](const SaveEntry& entry) {
+            std::optional<SaveRule> rule = rules(entry.key);
+            std::string problem = rule ? SaveValueProblem(*rule, entry.type, entry.value) : "";
+            if (problem.empty()) return false;
+            Log::Warning("Save " + _names.save + ": key \"" + entry.key + "\" holds \"" +
+                         entry.value + "\" as " + std::string(SaveTypeName(entry.type)) +
+                         ", which " + problem + "; it reads as the default");
+            return true;
+        });
     }
     _itemExists = true;
     for (const auto& entry : *entries) {
@@ -83,6 +91,24 @@ ItemSaveStore::ItemSaveStore(std::unique_ptr<TextItemStorage> storage, SaveItemN
                 break;
         }
     }
+}
+
+// Keeps the player's bytes under the first free name for unreadable items; where the storage
+// takes no copy, the item stays as it is and nothing is written over it.
+void ItemSaveStore::MoveAside(const std::string& text, const std::string& reason) {
+    std::string name = _names.unreadable;
+    for (int n = 2; _storage->Read(name) && n <= kMaxKeptAside; ++n)
+        name = _names.unreadable + "." + std::to_string(n);
+    _movedAside = !_storage->Read(name) && _storage->Write(name, text);
+    if (_movedAside) {
+        Log::Warning("Save " + _names.save + " is unreadable (" + reason +
+                     "); starting from defaults, the old item kept as " + name);
+        return;
+    }
+    _leaveItemAlone = true;
+    Log::Warning("Save " + _names.save + " is unreadable (" + reason +
+                 ") and could not be kept aside (storage full or switched off); the game runs "
+                 "on defaults and leaves the item as it is, so progress will not be kept");
 }
 
 void ItemSaveStore::SetInt(std::string_view key, std::int32_t value) {
@@ -132,6 +158,10 @@ void ItemSaveStore::CommitTransaction() {
 }
 
 void ItemSaveStore::Flush() {
+    if (_leaveItemAlone) {
+        _unwritten = true;
+        return;
+    }
     _itemExists = true;
     if (_storage->Write(_names.save, Format(_values.Entries()))) {
         _unwritten = false;
@@ -143,7 +173,7 @@ void ItemSaveStore::Flush() {
         _writeFailureLogged = true;
         Log::Warning(std::string("Save ") + _names.save +
                      " could not be written (storage full or switched off); the game keeps "
-                     "playing from memory");
+                     "playing from memory, but progress will not be kept until it can be");
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/services/MemorySaveStore.h"
 #include "engine/services/SaveStore.h"
+#include "engine/services/SaveValue.h"
 #include "engine/services/ServiceNames.h"
 
 namespace engine {
@@ -24,9 +25,15 @@ class TextItemStorage {
 
 class ItemSaveStore : public SaveStore {
   public:
-    // Reads the save item if there is one; an unreadable one is moved aside to the unreadable
-    // item, so the player's bytes are not lost (one log line), and the store starts empty.
-    ItemSaveStore(std::unique_ptr<TextItemStorage> storage, SaveItemNames names);
+    // Earlier unreadable items kept aside (under the unreadable name, then ".2", ".3", ...).
+    static constexpr int kMaxKeptAside = 8;
+
+    // Reads the save item if there is one; an unreadable one is moved aside to the first free
+    // unreadable item, so the player's bytes are not lost (one log line), and the store starts
+    // empty; where no copy can be kept, the item is left alone and nothing is written. A value
+    // that breaks its key's rule (one log line each) reads as the default.
+    ItemSaveStore(std::unique_ptr<TextItemStorage> storage, SaveItemNames names,
+                  SaveRules rules = nullptr);
 
     void SetInt(std::string_view key, std::int32_t value) override;
     void SetFloat(std::string_view key, float value) override;
@@ -55,6 +62,7 @@ class ItemSaveStore : public SaveStore {
                                                        std::string& reason);
 
   private:
+    void MoveAside(const std::string& text, const std::string& reason);
     void Changed();
     void Flush();
 
@@ -66,6 +74,8 @@ class ItemSaveStore : public SaveStore {
     bool _pending = false;
     bool _unwritten = false;
     bool _writeFailureLogged = false;
+    // The item could not be kept aside: writing would overwrite the player's bytes.
+    bool _leaveItemAlone = false;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <vector>
 
+#include "engine/core/JsonText.h"
 #include "engine/services/SaveValue.h"
 #include "engine/services/SqliteSaveStore.h"
 
@@ -39,18 +41,44 @@ nlohmann::ordered_json ValueJson(const SaveEntry& entry) {
     return nullptr;
 }
 
+// The value as JSON text, laid out `indent` deep (-1: on one line). A record nested deeper than
+// a JSON writer can follow without running out of stack is shown as it is stored: the store
+// holds only well-formed JSON, which the game reads at any depth.
+std::string ValueText(const SaveEntry& entry, int indent) {
+    if (entry.type == SaveType::Record && JsonDepth(entry.value) > kMaxJsonDepth)
+        return entry.value;
+    std::string text = ValueJson(entry).dump(indent < 0 ? -1 : 2);
+    if (indent <= 0) return text;
+    std::string laid;
+    for (char c : text) {
+        laid += c;
+        if (c == '\n') laid.append(static_cast<std::size_t>(indent), ' ');
+    }
+    return laid;
+}
+
+// The layout of nlohmann's dump(2), written entry by entry so each value can be laid out alone.
 int Dump(SqliteSaveStore& store, std::ostream& out) {
-    nlohmann::ordered_json all = nlohmann::ordered_json::object();
-    for (const SaveEntry& entry : store.Entries())
-        all[entry.key] = {{"type", SaveTypeName(entry.type)}, {"value", ValueJson(entry)}};
-    out << all.dump(2) << '\n';
+    std::vector<SaveEntry> entries = store.Entries();
+    if (entries.empty()) {
+        out << "{}\n";
+        return 0;
+    }
+    out << "{";
+    const char* lead = "\n";
+    for (const SaveEntry& entry : entries) {
+        out << lead << "  " << nlohmann::json(entry.key).dump() << ": {\n    \"type\": \""
+            << SaveTypeName(entry.type) << "\",\n    \"value\": " << ValueText(entry, 4) << "\n  }";
+        lead = ",\n";
+    }
+    out << "\n}\n";
     return 0;
 }
 
 int Get(SqliteSaveStore& store, const std::string& key, std::ostream& out, std::ostream& err) {
     for (const SaveEntry& entry : store.Entries()) {
         if (entry.key != key) continue;
-        out << ValueJson(entry).dump() << '\n';
+        out << ValueText(entry, -1) << '\n';
         return 0;
     }
     err << "no key \"" << key << "\" in " << store.FilePath().string() << '\n';
@@ -58,24 +86,29 @@ int Get(SqliteSaveStore& store, const std::string& key, std::ostream& out, std::
 }
 
 int Set(SqliteSaveStore& store, const std::string& key, const std::string& typeName,
-        const std::string& value, const SaveKeyTypes& keyTypes, std::ostream& err) {
+        const std::string& value, const SaveRules& rules, std::ostream& err) {
     std::optional<SaveType> type = ParseSaveType(typeName);
     if (!type) {
         err << "unknown type \"" << typeName << "\"; use int, float, bool or record\n";
         return 2;
     }
-    std::optional<SaveType> expected = keyTypes ? keyTypes(key) : std::nullopt;
-    if (!expected) {
+    std::optional<SaveRule> rule = rules ? rules(key) : std::nullopt;
+    if (!rule) {
         err << "the game reads no key \"" << key << "\"\n";
         return 1;
     }
-    if (*expected != *type) {
-        err << "\"" << key << "\" is read as " << SaveTypeName(*expected) << ", not " << typeName
+    if (rule->type != *type) {
+        err << "\"" << key << "\" is read as " << SaveTypeName(rule->type) << ", not " << typeName
             << '\n';
         return 1;
     }
     if (!IsValidSaveValue(*type, value)) {
         err << "\"" << value << "\" is not a " << typeName << " value\n";
+        return 1;
+    }
+    // What the game would not use it reads as the default: refused here with the reason.
+    if (std::string problem = SaveValueProblem(*rule, *type, value); !problem.empty()) {
+        err << "\"" << value << "\" " << problem << '\n';
         return 1;
     }
     switch (*type) {
@@ -102,7 +135,7 @@ int Set(SqliteSaveStore& store, const std::string& key, const std::string& typeN
 }  // namespace
 
 int RunSaveCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-                   const ServiceNames& names, const SaveKeyTypes& keyTypes, std::ostream& out,
+                   const ServiceNames& names, const SaveRules& rules, std::ostream& out,
                    std::ostream& err) {
     const std::string verb = args.empty() ? "" : args[0];
     auto arity = [&](std::size_t n) { return args.size() == n; };
@@ -124,7 +157,7 @@ int RunSaveCommand(const std::vector<std::string>& args, const std::filesystem::
         SqliteSaveStore store(dataDir, names.saveFile);
         if (verb == "dump") return Dump(store, out);
         if (verb == "get") return Get(store, args[1], out, err);
-        return Set(store, args[1], args[2], args[3], keyTypes, err);
+        return Set(store, args[1], args[2], args[3], rules, err);
     }
     err << Usage(names.program);
     return 2;

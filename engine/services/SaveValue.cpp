@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -119,6 +120,21 @@ bool IsValidSaveValue(SaveType type, std::string_view value) {
             return IsJsonText(value);
     }
     return false;
+}
+
+std::string SaveValueProblem(const SaveRule& rule, SaveType type, std::string_view value) {
+    if (type != rule.type) return "the game reads as " + std::string(SaveTypeName(rule.type));
+    if (!IsValidSaveValue(type, value)) return "is not a value of that type";
+    if (type != SaveType::Int && type != SaveType::Float) return "";
+    const double number = type == SaveType::Int ? static_cast<double>(*ParseSaveInt(value))
+                                                : static_cast<double>(*ParseSaveFloat(value));
+    if (std::isfinite(number) && number >= rule.min && number <= rule.max) return "";
+    auto bound = [type](double b) {
+        return type == SaveType::Int ? std::to_string(static_cast<long long>(b))
+                                     : FormatSaveFloat(static_cast<float>(b));
+    };
+    return "is not " + std::string(rule.what.empty() ? "a value" : rule.what) + " from " +
+           bound(rule.min) + " to " + bound(rule.max);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
@@ -83,6 +84,22 @@ std::string UtcStamp() {
     return text;
 }
 
+// A path as the path of a "file:" address: the characters that address syntax gives a meaning
+// written as %XX.
+std::string UriPath(const std::filesystem::path& path) {
+    std::string out;
+    for (char c : std::filesystem::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::string& suffix) {
     return std::filesystem::path(path.string() + suffix);
 }
@@ -100,14 +117,26 @@ std::filesystem::path DefaultDataDir(const std::string& folder) {
     return std::filesystem::path(home) / ".local" / "share" / folder;
 }
 
-SqliteSaveStore::SqliteSaveStore(std::filesystem::path dataDir, SaveFileIdentity identity)
-    : _dir(std::move(dataDir)), _path(_dir / kFileName), _identity(std::move(identity)) {
+SqliteSaveStore::SqliteSaveStore(std::filesystem::path dataDir, SaveFileIdentity identity,
+                                 SaveRules rules, std::optional<SaveFileFaults> faults)
+    : _dir(std::move(dataDir)),
+      _path(_dir / kFileName),
+      _identity(std::move(identity)),
+      _rules(std::move(rules)),
+      _faults(faults.value_or(SaveFileFaults{})) {
+    if (faults) _files = std::make_unique<FaultyFiles>(_faults);
     std::error_code ec;
     if (!std::filesystem::exists(_path, ec)) return;
     _fileExists = true;
     std::string reason;
     switch (OpenExisting(reason)) {
         case OpenResult::Ok:
+            return;
+        case OpenResult::ReadOnly:
+            Close();
+            _writeFailureLogged = true;
+            Log::Warning("Save file " + _path.string() + " can be read but not written (" + reason +
+                         "); the game plays from it, but progress will not be kept");
             return;
         case OpenResult::Damaged:
             MoveAside(reason);
@@ -134,21 +163,53 @@ void SqliteSaveStore::Close() {
     _db = nullptr;
 }
 
-SqliteSaveStore::OpenResult SqliteSaveStore::OpenExisting(std::string& reason) {
-    int rc =
-        sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+const char* SqliteSaveStore::Vfs() const {
+    return _files ? _files->VfsName() : nullptr;
+}
+
+bool SqliteSaveStore::OpenDatabase(int flags, std::string& reason) {
+    int rc = sqlite3_open_v2(_path.c_str(), &_db, flags | SQLITE_OPEN_NOMUTEX, Vfs());
     if (rc != SQLITE_OK) {
         reason = Describe(_db, rc);
-        return MeansDamaged(rc) ? OpenResult::Damaged : OpenResult::Unreadable;
+        Close();
+        _openFailure = rc;
+        return false;
     }
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, 5000);
+    return true;
+}
 
-    auto fail = [&](int code) {
-        reason = Describe(_db, code);
+SqliteSaveStore::OpenResult SqliteSaveStore::OpenExisting(std::string& reason) {
+    OpenResult read = OpenDatabase(SQLITE_OPEN_READWRITE, reason) ? ReadAll(reason)
+                      : MeansDamaged(_openFailure)                ? OpenResult::Damaged
+                                                                  : OpenResult::Unreadable;
+    if (read == OpenResult::Unreadable) {
+        // Reading the way SQLite reads for writing needs files beside the save (its journal's
+        // index), which a read-only folder or a full disk refuses: read the file as it lies.
+        const std::string why = reason;
+        Close();
+        _entries.clear();
+        std::string uri = "file:" + UriPath(_path) + "?immutable=1";
+        int rc = sqlite3_open_v2(
+            uri.c_str(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, Vfs());
+        read = rc == SQLITE_OK ? ReadAll(reason) : OpenResult::Unreadable;
+        if (read == OpenResult::Ok) read = OpenResult::ReadOnly;
+        if (read != OpenResult::Damaged) reason = why;
+        return read;
+    }
+    if (read != OpenResult::Ok) return read;
+    if (!PrepareForWriting(reason)) return OpenResult::ReadOnly;
+    return OpenResult::Ok;
+}
+
+SqliteSaveStore::OpenResult SqliteSaveStore::ReadAll(std::string& reason) {
+    auto fail = [&](int code, const std::string& what = "") {
+        reason = what + Describe(_db, code);
         return MeansDamaged(code) ? OpenResult::Damaged : OpenResult::Unreadable;
     };
 
+    int rc = 0;
     int applicationId = 0;
     int version = 0;
     int tables = 0;
@@ -164,12 +225,13 @@ SqliteSaveStore::OpenResult SqliteSaveStore::OpenExisting(std::string& reason) {
         tables = count.Int(0);
     }
     // An empty file is an empty database: a save that never got its first write.
-    bool empty = applicationId == 0 && version == 0 && tables == 0;
-    if (!empty && applicationId != _identity.mark) {
+    _needsSchema = applicationId == 0 && version == 0 && tables == 0;
+    if (_needsSchema) return OpenResult::Ok;
+    if (applicationId != _identity.mark) {
         reason = _identity.foreignReason;
         return OpenResult::Damaged;
     }
-    if (!empty && version != kSchemaVersion) {
+    if (version != kSchemaVersion) {
         reason = "unknown schema version " + std::to_string(version);
         return OpenResult::Damaged;
     }
@@ -181,18 +243,25 @@ SqliteSaveStore::OpenResult SqliteSaveStore::OpenExisting(std::string& reason) {
             return OpenResult::Damaged;
         }
     }
-    if (!Prepare(empty, reason)) return OpenResult::Unreadable;
-
+    // The table must be the one the game writes, keyed by its key, or no write could land.
+    const char* notOurs = "its table of values is not the game's: ";
+    if ((rc = CompileUpsert()) != SQLITE_OK) return fail(rc, notOurs);
     Statement rows(_db, "SELECT key, type, value FROM entries");
+    if (rows.PrepareResult() != SQLITE_OK) return fail(rows.PrepareResult(), notOurs);
     while ((rc = rows.Step()) == SQLITE_ROW) {
         std::string key = rows.Text(0);
         std::string typeName = rows.Text(1);
         std::string value = rows.Text(2);
         std::optional<SaveType> type = ParseSaveType(typeName);
+        std::string problem;
         if (!type || !IsValidSaveValue(*type, value)) {
+            problem = "is not a value of that type";
+        } else if (std::optional<SaveRule> rule = _rules ? _rules(key) : std::nullopt) {
+            problem = SaveValueProblem(*rule, *type, value);
+        }
+        if (!problem.empty()) {
             Log::Warning("Save file " + _path.string() + ": key \"" + key + "\" holds \"" + value +
-                         "\" as " + typeName +
-                         ", which is not a value of that type; it reads as missing");
+                         "\" as " + typeName + ", which " + problem + "; it reads as the default");
             continue;
         }
         _entries[key] = SaveEntry{key, *type, std::move(value)};
@@ -201,15 +270,25 @@ SqliteSaveStore::OpenResult SqliteSaveStore::OpenExisting(std::string& reason) {
     return OpenResult::Ok;
 }
 
+int SqliteSaveStore::CompileUpsert() {
+    sqlite3_finalize(_upsert);
+    _upsert = nullptr;
+    return sqlite3_prepare_v2(_db,
+                              "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3)"
+                              " ON CONFLICT(key) DO UPDATE SET type = excluded.type,"
+                              " value = excluded.value",
+                              -1, &_upsert, nullptr);
+}
+
 // Sets the connection up for durable writes, making the table in a new file.
-bool SqliteSaveStore::Prepare(bool makeSchema, std::string& reason) {
+bool SqliteSaveStore::PrepareForWriting(std::string& reason) {
     if (!Exec(_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", reason)) return false;
-    if (makeSchema && !MakeSchema(reason)) return false;
-    int rc = sqlite3_prepare_v2(_db,
-                                "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3)"
-                                " ON CONFLICT(key) DO UPDATE SET type = excluded.type,"
-                                " value = excluded.value",
-                                -1, &_upsert, nullptr);
+    if (_needsSchema) {
+        if (!MakeSchema(reason)) return false;
+        _needsSchema = false;
+    }
+    if (_upsert) return true;
+    int rc = CompileUpsert();
     if (rc != SQLITE_OK) {
         reason = Describe(_db, rc);
         return false;
@@ -234,20 +313,19 @@ bool SqliteSaveStore::MakeSchema(std::string& reason) {
 
 bool SqliteSaveStore::Create(std::string& reason) {
     std::error_code ec;
-    std::filesystem::create_directories(_dir, ec);
+    if (_files) {
+        _files->CreateDirectories(_dir, ec);
+    } else {
+        std::filesystem::create_directories(_dir, ec);
+    }
     if (ec) {
         reason = "cannot make " + _dir.string() + ": " + ec.message();
         return false;
     }
-    int rc =
-        sqlite3_open_v2(_path.c_str(), &_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(_db, 1);
-        sqlite3_busy_timeout(_db, 5000);
-        if (Prepare(true, reason)) return true;
-    } else {
-        reason = Describe(_db, rc);
+    if (OpenDatabase(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason)) {
+        // A file read before (in a folder that refused writes then) keeps its table.
+        _needsSchema = true;
+        if (PrepareForWriting(reason)) return true;
     }
     Close();
     return false;
@@ -260,7 +338,7 @@ void SqliteSaveStore::MoveAside(const std::string& reason) {
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(target, ec); ++n)
         target = WithSuffix(_path, ".damaged-" + UtcStamp() + "-" + std::to_string(n));
-    std::filesystem::rename(_path, target, ec);
+    Rename(_path, target, ec);
     if (ec) {
         _leaveFileAlone = true;
         Log::Warning("Save file " + _path.string() + " is not a readable save (" + reason +
@@ -271,12 +349,25 @@ void SqliteSaveStore::MoveAside(const std::string& reason) {
     // The journal belongs to the damaged file and must not be replayed into a new one.
     std::error_code ignored;
     if (std::filesystem::exists(WithSuffix(_path, "-wal"), ignored))
-        std::filesystem::rename(WithSuffix(_path, "-wal"), WithSuffix(target, "-wal"), ignored);
-    std::filesystem::remove(WithSuffix(_path, "-shm"), ignored);
+        Rename(WithSuffix(_path, "-wal"), WithSuffix(target, "-wal"), ignored);
+    if (_files) {
+        _files->Remove(WithSuffix(_path, "-shm"), ignored);
+    } else {
+        std::filesystem::remove(WithSuffix(_path, "-shm"), ignored);
+    }
     _movedAside = target;
     _fileExists = false;
     Log::Warning("Save file " + _path.string() + " is not a readable save (" + reason +
                  "); moved it to " + target.string() + " and started from defaults");
+}
+
+void SqliteSaveStore::Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                             std::error_code& ec) const {
+    if (_files) {
+        _files->Rename(from, to, ec);
+    } else {
+        std::filesystem::rename(from, to, ec);
+    }
 }
 
 void SqliteSaveStore::Put(std::string_view key, SaveType type, std::string value) {

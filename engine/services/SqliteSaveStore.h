@@ -4,9 +4,14 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
+#include <system_error>
 
+#include "engine/services/FaultyFiles.h"
 #include "engine/services/SaveStore.h"
+#include "engine/services/SaveValue.h"
 #include "engine/services/ServiceNames.h"
 
 struct sqlite3;
@@ -23,8 +28,11 @@ class SqliteSaveStore : public SaveStore {
 
     // Reads the save in `dataDir` if there is one; the file is made at the first write. A file
     // that is not a readable save, or not one marked as `identity`'s, is moved aside and the
-    // store starts empty.
-    SqliteSaveStore(std::filesystem::path dataDir, SaveFileIdentity identity);
+    // store starts empty; one that can be read but not written is played from, with one
+    // warning. A value that breaks its key's rule (one warning each) reads as the default.
+    // `faults`, for tests, plays a read-only folder, a full disk or a file-size limit.
+    SqliteSaveStore(std::filesystem::path dataDir, SaveFileIdentity identity,
+                    SaveRules rules = nullptr, std::optional<SaveFileFaults> faults = std::nullopt);
     ~SqliteSaveStore() override;
     SqliteSaveStore(const SqliteSaveStore&) = delete;
     SqliteSaveStore& operator=(const SqliteSaveStore&) = delete;
@@ -57,14 +65,23 @@ class SqliteSaveStore : public SaveStore {
     // Deletes the save of `dataDir` (with its journal files); false and a message on failure.
     static bool DeleteSave(const std::filesystem::path& dataDir, std::string& error);
 
-  private:
-    enum class OpenResult { Ok, Damaged, Unreadable };
+    // The faults the file layer plays now; a test may change them between writes.
+    SaveFileFaults& Faults() { return _faults; }
 
+  private:
+    enum class OpenResult { Ok, ReadOnly, Damaged, Unreadable };
+
+    const char* Vfs() const;
+    bool OpenDatabase(int flags, std::string& reason);
     OpenResult OpenExisting(std::string& reason);
+    OpenResult ReadAll(std::string& reason);
+    int CompileUpsert();
     bool Create(std::string& reason);
-    bool Prepare(bool makeSchema, std::string& reason);
+    bool PrepareForWriting(std::string& reason);
     bool MakeSchema(std::string& reason);
     void MoveAside(const std::string& reason);
+    void Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                std::error_code& ec) const;
     void Put(std::string_view key, SaveType type, std::string value);
     void Flush();
     void Close();
@@ -72,12 +89,17 @@ class SqliteSaveStore : public SaveStore {
     std::filesystem::path _dir;
     std::filesystem::path _path;
     SaveFileIdentity _identity;
+    SaveRules _rules;
+    SaveFileFaults _faults;
+    std::unique_ptr<FaultyFiles> _files;  // only while faults are played
     std::filesystem::path _movedAside;
     std::map<std::string, SaveEntry, std::less<>> _entries;
     std::set<std::string, std::less<>> _unwritten;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     bool _fileExists = false;
+    bool _needsSchema = false;
+    int _openFailure = 0;
     // The file could not be read: writing to it would overwrite a save the player still has.
     bool _leaveFileAlone = false;
     bool _writeFailureLogged = false;

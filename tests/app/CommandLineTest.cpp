@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -102,11 +103,40 @@ TEST(CommandLineTest, BrokenContentPrintsTheLoadErrorAndExitsWithOne) {
 
 namespace {
 
-int CountLines(const std::filesystem::path& file, const std::string& needle) {
-    std::ifstream in(file);
+int CountLines(std::istream& in, const std::string& needle) {
     int n = 0;
     for (std::string line; std::getline(in, line);) n += line.find(needle) != std::string::npos;
     return n;
+}
+int CountLines(const std::filesystem::path& file, const std::string& needle) {
+    std::ifstream in(file);
+    return CountLines(in, needle);
+}
+int CountLines(const std::string& text, const std::string& needle) {
+    std::istringstream in(text);
+    return CountLines(in, needle);
+}
+
+// Under `ulimit -f` a write past the limit fails instead of the kernel ending the game: the save
+// is played as it stands, with one warning, and nothing of it is lost.
+TEST(CommandLineTest, UnderAFileSizeLimitTheSaveIsPlayedAsSavedWithOneWarning) {
+    auto data = TempDir("size-limit");
+    ASSERT_EQ(Execute("save set KEY_LEVEL int 5 --data-dir " + data.string()).code, 0);
+    std::string command = "bash -c 'ulimit -f 4 && exec \"" + std::string(ASHGROVE_EXE) +
+                          "\" --headless --seconds 2 --data-dir \"" + data.string() + "\"' 2>&1";
+    Outcome run{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) run.out += buffer.data();
+    int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << run.out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.out;
+    EXPECT_NE(run.out.find("\"sim_seconds\":2.000"), std::string::npos) << run.out;
+    EXPECT_EQ(CountLines(run.out, "Save file"), 1) << run.out;
+    EXPECT_EQ(CountLines(run.out, "progress will not be kept"), 1) << run.out;
+    EXPECT_EQ(CountLines(data / "analytics.jsonl", "\"status\":\"Start\",\"level\":\"4\""), 1);
+    EXPECT_EQ(Execute("save get KEY_LEVEL --data-dir " + data.string()).out, "5\n");
 }
 
 TEST(CommandLineTest, AFreshRunSavesTheFirstLevelAndReportsItsStart) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/services/SaveStore.h"
+#include "engine/services/SaveValue.h"
 #include "game/tollwick/scene/LoadScene.h"
 #include "game/tollwick/settings/Settings.h"
 
@@ -47,6 +48,11 @@ struct KeyInfo {
     engine::SaveType type;
     bool perArea;
     std::string_view fallback;  // the default when the key is missing, as the game reads it
+    // For a number: what it is and the finite range the game can reach and use; a stored value
+    // outside it reads as the default, and `save set` refuses it.
+    std::string_view what = {};
+    double min = 0.0;
+    double max = 0.0;
 };
 
 // The table of every key, in the order the game documents them.
@@ -56,5 +62,7 @@ std::span<const KeyInfo> All();
 const KeyInfo* Find(std::string_view key);
 // The type the game reads a stored key with; nothing for a key it never uses.
 std::optional<engine::SaveType> TypeOf(std::string_view key);
+// What the game takes under a stored key, for the save store's checks and `save set`.
+std::optional<engine::SaveRule> Rule(std::string_view key);
 
 }  // namespace game::SaveKeys

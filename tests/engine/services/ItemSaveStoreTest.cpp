@@ -113,6 +113,51 @@ TEST_F(ItemSaveStoreTest, ARefusingStorageLeavesPlayInMemoryAndTheNextWriteCarri
     EXPECT_EQ(reopened->GetFloat("FIRE_RATE_KEY"), 0.5f);
 }
 
+TEST_F(ItemSaveStoreTest, ADamagedItemIsNeverWrittenOverBeforeItIsKeptAside) {
+    items->items[kTestSaveItems.save] = "{first";
+    OpenItemStore(items)->SetInt("KEY_LEVEL", 3);
+    items->items[kTestSaveItems.save] = "{second";
+    OpenItemStore(items)->SetInt("KEY_LEVEL", 4);
+    EXPECT_EQ(items->items.at(kTestSaveItems.unreadable), "{first");
+    EXPECT_EQ(items->items.at(kTestSaveItems.unreadable + ".2"), "{second");
+
+    // A full storage takes no copy: the damaged item stays as it is, whatever play writes.
+    items->items[kTestSaveItems.save] = "{third";
+    items->refuse = true;
+    engine::LogCapture log;
+    auto store = OpenItemStore(items);
+    EXPECT_FALSE(store->MovedAside());
+    items->refuse = false;
+    store->SetInt("KEY_LEVEL", 5);
+    EXPECT_EQ(store->GetInt("KEY_LEVEL"), 5);
+    EXPECT_FALSE(store->AllWritten());
+    EXPECT_EQ(items->items.at(kTestSaveItems.save), "{third");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("could not be kept aside"), std::string::npos);
+}
+
+TEST_F(ItemSaveStoreTest, AValueOutsideItsKeysRuleReadsAsTheDefault) {
+    items->items[kTestSaveItems.save] = R"({"version": 1, "values": {
+        "KEY_LEVEL": {"type": "int", "value": "-5"},
+        "CHARACTER_SPEED": {"type": "float", "value": "inf"},
+        "FIRE_RATE_KEY": {"type": "float", "value": "1.5"}}})";
+    engine::SaveRules rules = [](std::string_view key) -> std::optional<engine::SaveRule> {
+        if (key == "KEY_LEVEL") return engine::SaveRule{engine::SaveType::Int, 2, 1e9, "a level"};
+        if (key == "CHARACTER_SPEED" || key == "FIRE_RATE_KEY")
+            return engine::SaveRule{engine::SaveType::Float, 0.1, 1000, "a speed"};
+        return std::nullopt;
+    };
+    engine::LogCapture log;
+    ItemSaveStore store(std::make_unique<MemoryItems>(items), kTestSaveItems, rules);
+    EXPECT_EQ(store.GetInt("KEY_LEVEL", 2), 2);
+    EXPECT_EQ(store.GetFloat("CHARACTER_SPEED", 5.0f), 5.0f);
+    EXPECT_EQ(store.GetFloat("FIRE_RATE_KEY"), 1.5f);
+    EXPECT_FALSE(store.MovedAside());
+    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Count("key \"KEY_LEVEL\" holds \"-5\" as int, which is not a level from 2"), 1);
+    EXPECT_EQ(log.Count("key \"CHARACTER_SPEED\" holds \"inf\" as float"), 1);
+}
+
 TEST_F(ItemSaveStoreTest, TheItemIsReadableJsonForThePageAndItsTests) {
     auto store = OpenItemStore(items);
     store->SetInt("KEY_LEVEL", 3);

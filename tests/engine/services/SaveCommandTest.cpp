@@ -12,11 +12,12 @@ namespace {
 
 using engine::SaveType;
 
-std::optional<SaveType> GameKeys(std::string_view key) {
-    if (key == "KEY_LEVEL" || key.starts_with("PEOPLE_COUNT_KEY ")) return SaveType::Int;
-    if (key == "CHARACTER_SPEED") return SaveType::Float;
-    if (key == "Key_Zombie") return SaveType::Bool;
-    if (key == "Main") return SaveType::Record;
+std::optional<engine::SaveRule> GameKeys(std::string_view key) {
+    if (key == "KEY_LEVEL") return engine::SaveRule{SaveType::Int, 2, 2147483647, "a level"};
+    if (key.starts_with("PEOPLE_COUNT_KEY ")) return engine::SaveRule{SaveType::Int};
+    if (key == "CHARACTER_SPEED") return engine::SaveRule{SaveType::Float, 0.1, 1000, "a speed"};
+    if (key == "Key_Zombie") return engine::SaveRule{SaveType::Bool};
+    if (key == "Main") return engine::SaveRule{SaveType::Record};
     return std::nullopt;
 }
 
@@ -86,6 +87,13 @@ TEST_F(SaveCommandTest, SetRefusesWhatTheGameWouldNotRead) {
              Case{{"set", "KEY_LEVEL", "int", "99999999999"}, 1, "is not a int value"},
              Case{{"set", "Key_Zombie", "bool", "yes"}, 1, "is not a bool value"},
              Case{{"set", "Main", "record", "{\"DefenseDataList\":"}, 1, "is not a record value"},
+             Case{{"set", "KEY_LEVEL", "int", "-5"}, 1, "\"-5\" is not a level from 2 to"},
+             Case{{"set", "KEY_LEVEL", "int", "1"}, 1, "is not a level from 2 to 2147483647"},
+             Case{{"set", "CHARACTER_SPEED", "float", "nan"}, 1, "\"nan\" is not a speed from"},
+             Case{{"set", "CHARACTER_SPEED", "float", "inf"}, 1, "is not a speed from 0.1 to"},
+             Case{{"set", "CHARACTER_SPEED", "float", "-inf"}, 1, "is not a speed"},
+             Case{{"set", "CHARACTER_SPEED", "float", "0"}, 1, "is not a speed"},
+             Case{{"set", "CHARACTER_SPEED", "float", "3e38"}, 1, "is not a speed"},
              Case{{"set", "KEY_LEVEL", "text", "3"}, 2, "unknown type"},
              Case{{"set", "KEY_LEVEL", "int"}, 2, "usage"},
          }) {
@@ -93,6 +101,25 @@ TEST_F(SaveCommandTest, SetRefusesWhatTheGameWouldNotRead) {
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / engine::SqliteSaveStore::kFileName));
+}
+
+// The game reads a record at any depth, so the commands show one too, as it is stored.
+TEST_F(SaveCommandTest, ADeeplyNestedRecordIsShownAsStored) {
+    const std::string deep = R"({"DefenseDataList": [], "x": )" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}";
+    {
+        engine::SqliteSaveStore store(dir.Path(), kTestSaveFile);
+        store.SetRecord("Main", deep);
+        store.SetInt("KEY_LEVEL", 3);
+    }
+    ASSERT_EQ(Run({"dump"}), 0) << err;
+    ASSERT_TRUE(nlohmann::json::accept(out)) << out.substr(0, 200);
+    EXPECT_NE(out.find("\"value\": " + deep + "\n"), std::string::npos);
+    EXPECT_NE(out.find("\"KEY_LEVEL\": {\n    \"type\": \"int\",\n    \"value\": 3\n  }"),
+              std::string::npos)
+        << out.substr(out.size() - 200);
+    ASSERT_EQ(Run({"get", "Main"}), 0);
+    EXPECT_EQ(out, deep + "\n");
 }
 
 TEST_F(SaveCommandTest, GetOfAMissingKeyFails) {

@@ -179,8 +179,155 @@ INSTANTIATE_TEST_SUITE_P(
                    SqliteSaveStore(f.parent_path(), {0x4f544831, "not another game's save"})
                        .SetInt("KEY_LEVEL", 5);
                },
-               "not a test save"}),
+               "not a test save"},
+        // The game's own mark and version over a table it could never write to.
+        Damage{"OurMarkButNoTable",
+               [](const fs::path& f) { RawSql(f, "DROP TABLE entries; CREATE TABLE t(x)"); },
+               "its table of values is not the game's: SQL logic error: no such table: entries"},
+        Damage{"OurMarkButNoKeyColumn",
+               [](const fs::path& f) {
+                   RawSql(f, "DROP TABLE entries; CREATE TABLE entries(name, type, value)");
+               },
+               "its table of values is not the game's"},
+        Damage{"OurMarkButKeysNotUnique",
+               [](const fs::path& f) {
+                   RawSql(f,
+                          "DROP TABLE entries; CREATE TABLE entries(key, type, value);"
+                          "INSERT INTO entries VALUES('KEY_LEVEL', 'int', '5')");
+               },
+               "its table of values is not the game's"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A folder that takes no writes, a full disk and a file-size limit, played by the store's file
+// layer: a save that can still be read is played from, with one warning, and nothing of it is
+// lost or overwritten.
+struct Fault {
+    const char* name;
+    std::function<void(engine::SaveFileFaults&, std::uintmax_t saveBytes)> apply;
+    const char* journal = "WAL";  // DELETE: a file another build left with a rollback journal
+    friend void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }
+};
+
+class UnwritableSave : public SqliteSaveStoreTest, public testing::WithParamInterface<Fault> {};
+
+TEST_P(UnwritableSave, IsPlayedAsSavedWithOneWarning) {
+    WriteSomeSave(dir.Path(), 20);
+    {
+        SqliteSaveStore store(dir.Path(), kTestSaveFile);
+        store.SetInt("KEY_LEVEL", 5);
+        store.SetFloat("CHARACTER_SPEED", 6.5f);
+    }
+    RawSql(file, std::string("PRAGMA journal_mode=") + GetParam().journal);
+    const std::string before = ReadFile(file);
+    engine::LogCapture during;
+    engine::SaveFileFaults faults;
+    GetParam().apply(faults, before.size());
+    {
+        SqliteSaveStore store(dir.Path(), kTestSaveFile, nullptr, faults);
+        EXPECT_TRUE(store.FileExists());
+        EXPECT_EQ(store.GetInt("KEY_LEVEL", 2), 5);
+        EXPECT_EQ(store.GetFloat("CHARACTER_SPEED", 5.0f), 6.5f);
+        EXPECT_EQ(store.Entries().size(), 22u);
+        store.SetInt("KEY_LEVEL", 6);
+        {
+            engine::SaveTransaction scope(store);
+            store.SetInt("PEOPLE_COUNT_KEY 3", 2);
+            store.SetInt("HOUSE_LEVEL_KEY 3", 1);
+        }
+        EXPECT_EQ(store.GetInt("KEY_LEVEL"), 6) << "play goes on from memory";
+        EXPECT_FALSE(store.AllWritten());
+        EXPECT_TRUE(store.MovedAside().empty());
+        ASSERT_EQ(during.Lines().size(), 1u);
+        EXPECT_NE(during.Lines()[0].text.find("progress will not be kept"), std::string::npos)
+            << during.Lines()[0].text;
+    }
+    EXPECT_EQ(ReadFile(file), before) << "the save is neither lost nor overwritten";
+    SqliteSaveStore later(dir.Path(), kTestSaveFile);
+    EXPECT_EQ(later.GetInt("KEY_LEVEL"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnwritableSave,
+    testing::Values(Fault{"ReadOnlyFolder", [](auto& f, auto) { f.readOnly = true; }},
+                    Fault{"ReadOnlyFolderOldJournal", [](auto& f, auto) { f.readOnly = true; },
+                          "DELETE"},
+                    Fault{"FullDisk", [](auto& f, auto) { f.diskFull = true; }},
+                    Fault{"FullDiskOldJournal", [](auto& f, auto) { f.diskFull = true; }, "DELETE"},
+                    Fault{"FileSizeLimit",
+                          [](auto& f, std::uintmax_t bytes) {
+                              f.sizeLimit = static_cast<std::int64_t>(bytes);
+                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteSaveStoreTest, WritesLandOnceTheDiskHasRoomAgain) {
+    {
+        SqliteSaveStore store(dir.Path(), kTestSaveFile);
+        store.SetInt("KEY_LEVEL", 5);
+    }
+    engine::SaveFileFaults full;
+    full.diskFull = true;
+    {
+        SqliteSaveStore store(dir.Path(), kTestSaveFile, nullptr, full);
+        store.SetInt("KEY_LEVEL", 6);
+        store.Faults().diskFull = false;
+        store.SetInt("KEY_LEVEL", 7);
+        EXPECT_TRUE(store.AllWritten());
+    }
+    EXPECT_EQ(SqliteSaveStore(dir.Path(), kTestSaveFile).GetInt("KEY_LEVEL"), 7);
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(SqliteSaveStoreTest, ADamagedSaveInAFolderThatTakesNoWritesIsLeftAlone) {
+    WriteFile(file, std::string(5000, '\x5a'));
+    engine::SaveFileFaults readOnly;
+    readOnly.readOnly = true;
+    {
+        SqliteSaveStore store(dir.Path(), kTestSaveFile, nullptr, readOnly);
+        EXPECT_TRUE(store.MovedAside().empty());
+        store.SetInt("KEY_LEVEL", 3);
+        EXPECT_EQ(store.GetInt("KEY_LEVEL"), 3);
+        EXPECT_EQ(log.Count("could not be moved aside"), 1);
+    }
+    EXPECT_EQ(ReadFile(file), std::string(5000, '\x5a'));
+}
+
+// The game's rules for its keys: what it cannot use reads as the default, one warning a value.
+TEST_F(SqliteSaveStoreTest, AValueOutsideItsKeysRuleReadsAsTheDefault) {
+    {
+        SqliteSaveStore store(dir.Path(), kTestSaveFile);
+        store.SetInt("KEY_LEVEL", 9);
+        store.SetFloat("CHARACTER_SPEED", 6.0f);
+        store.SetFloat("RADIUS_KEY 4", 3.0f);
+        store.SetInt("UNKNOWN", -7);
+    }
+    RawSql(file,
+           "UPDATE entries SET value = 'nan' WHERE key = 'CHARACTER_SPEED';"
+           "UPDATE entries SET value = '-5' WHERE key = 'KEY_LEVEL';"
+           "UPDATE entries SET type = 'int', value = '3' WHERE key = 'RADIUS_KEY 4'");
+    engine::SaveRules rules = [](std::string_view key) -> std::optional<engine::SaveRule> {
+        if (key == "KEY_LEVEL")
+            return engine::SaveRule{engine::SaveType::Int, 2, 2147483647, "a level"};
+        if (key == "CHARACTER_SPEED")
+            return engine::SaveRule{engine::SaveType::Float, 0.1, 1000, "a speed in units/s"};
+        if (key.starts_with("RADIUS_KEY "))
+            return engine::SaveRule{engine::SaveType::Float, 0, 100};
+        return std::nullopt;
+    };
+    SqliteSaveStore store(dir.Path(), kTestSaveFile, rules);
+    EXPECT_EQ(store.GetInt("KEY_LEVEL", 2), 2);
+    EXPECT_EQ(store.GetFloat("CHARACTER_SPEED", 5.0f), 5.0f);
+    EXPECT_EQ(store.GetFloat("RADIUS_KEY 4", 0.0f), 0.0f);
+    EXPECT_EQ(store.GetInt("UNKNOWN"), -7) << "a key the game does not know is kept";
+    EXPECT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(log.Count("key \"KEY_LEVEL\" holds \"-5\" as int, which is not a level from 2 to "
+                        "2147483647; it reads as the default"),
+              1);
+    EXPECT_EQ(log.Count("key \"CHARACTER_SPEED\" holds \"nan\" as float, which is not a speed in "
+                        "units/s from 0.1 to 1000"),
+              1);
+    EXPECT_EQ(log.Count("key \"RADIUS_KEY 4\" holds \"3\" as int, which the game reads as float"),
+              1);
+}
 
 TEST_F(SqliteSaveStoreTest, AnEmptyFileIsAFreshSave) {
     WriteFile(file, "");

@@ -51,6 +51,58 @@ TEST(SaveKeys, EveryStoredKeyFindsItsTableEntry) {
     EXPECT_EQ(keys::All().size(), 15u);
 }
 
+// What the game can reach and use under each key; anything else reads as the key's default.
+TEST(SaveKeys, EachNumberKeyTakesOnlyWhatTheGameCanUse) {
+    struct Case {
+        const char* key;
+        const char* value;
+        bool usable;
+    };
+    for (const Case& c : {
+             Case{"KEY_LEVEL", "2", true},
+             Case{"KEY_LEVEL", "2147483647", true},
+             Case{"KEY_LEVEL", "1", false},
+             Case{"KEY_LEVEL", "-5", false},
+             Case{"CHARACTER_SPEED", "5", true},
+             Case{"CHARACTER_SPEED", "0", false},
+             Case{"CHARACTER_SPEED", "-1", false},
+             Case{"CHARACTER_SPEED", "nan", false},
+             Case{"CHARACTER_SPEED", "inf", false},
+             Case{"CHARACTER_SPEED", "3e38", false},
+             Case{"FIRE_RATE_KEY", "1.2", true},
+             Case{"FIRE_RATE_KEY", "0", false},
+             Case{"FIRE_RATE_KEY", "-inf", false},
+             Case{"BULLET_POWER_KEY", "20", true},
+             Case{"BULLET_POWER_KEY", "0", false},
+             Case{"BULLET_POWER_KEY", "-20", false},
+             Case{"PEOPLE_COUNT_KEY 4", "0", true},
+             Case{"PEOPLE_COUNT_KEY 4", "-1", false},
+             Case{"HOUSE_LEVEL_KEY 4", "3", true},
+             Case{"HOUSE_LEVEL_KEY 4", "-1", false},
+             Case{"HOUSE_CAPACITY_KEY 4", "0", true},
+             Case{"HOUSE_CAPACITY_KEY 4", "-3", false},
+             Case{"NEW_HOUSE_CAPACITY_KEY4", "-3", false},
+             Case{"RADIUS_KEY 4", "7", true},
+             Case{"RADIUS_KEY 4", "nan", false},
+             Case{"RADIUS_KEY 4", "-1", false},
+         }) {
+        std::optional<engine::SaveRule> rule = keys::Rule(c.key);
+        ASSERT_TRUE(rule) << c.key;
+        std::string problem = engine::SaveValueProblem(*rule, rule->type, c.value);
+        EXPECT_EQ(problem.empty(), c.usable) << c.key << " = " << c.value << ": " << problem;
+    }
+    // Every number key says what it holds; every key of the table has a rule.
+    for (const keys::KeyInfo& info : keys::All()) {
+        const bool number =
+            info.type == engine::SaveType::Int || info.type == engine::SaveType::Float;
+        EXPECT_EQ(!info.what.empty(), number) << info.name;
+        if (number) {
+            EXPECT_LT(info.min, info.max) << info.name;
+        }
+    }
+    EXPECT_FALSE(keys::Rule("UNKNOWN"));
+}
+
 game::GameData Record(std::initializer_list<bool> flags) {
     game::GameData data;
     for (bool flag : flags) {
