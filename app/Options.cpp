@@ -1,19 +1,22 @@
 #include "app/Options.h"
 
 #include <charconv>
-#include <cmath>
 
 namespace ashgrove {
 namespace {
 
+// Plain decimal: digits, and a fraction after a point if any. No sign, exponent, blank or
+// hexadecimal form, so "0x10" or "1e3" are not quietly read as other numbers.
 bool ToDouble(const std::string& text, double& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stod(text, &used);
-        return used == text.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "1" : text.substr(point + 1);
+    auto digits = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(whole) || !digits(fraction)) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
 }
 
 bool ToUnsigned(const std::string& text, std::uint64_t& out) {
@@ -65,6 +68,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return false;
         }
         out = args[++i];
+        if (out.empty()) {
+            result.error = flag + " needs a value, not an empty one";
+            return false;
+        }
         return true;
     };
     for (; i < args.size(); ++i) {

@@ -85,6 +85,14 @@ TEST(CommandLineTest, WrongFlagsExitWithTwo) {
     EXPECT_NE(unknown.out.find("unknown flag '--fly'"), std::string::npos) << unknown.out;
     EXPECT_EQ(Execute("--seconds soon").code, 2);
     EXPECT_EQ(Execute("--help").code, 0);
+    // An empty value or a number in another form stops the run before anything plays or saves.
+    for (const char* flags : {"--headless --screenshot ''", "--headless --seconds 0x10",
+                              "--headless --seconds 2 --content ''",
+                              "--headless --seconds 2 --data-dir ''", "save dump --data-dir ''"}) {
+        Outcome run = Execute(std::string(flags) + " --seed 3");
+        EXPECT_EQ(run.code, 2) << flags << ": " << run.out;
+        EXPECT_EQ(run.out.find("sim_seconds"), std::string::npos) << flags << ": " << run.out;
+    }
 }
 
 TEST(CommandLineTest, BrokenContentPrintsTheLoadErrorAndExitsWithOne) {
