@@ -18,6 +18,8 @@ class System {
     virtual void EndFrame() {}
     // A scene's objects exist and their lifecycle is about to run.
     virtual void SceneBuilt(Scene&) {}
+    // The app went to the background (true) or came back; before the components hear it.
+    virtual void AppPaused(bool /*paused*/) {}
 };
 
 }  // namespace engine

@@ -274,6 +274,7 @@ void World::Frame(double seconds) {
 }
 
 void World::SetAppPaused(bool paused) {
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->AppPaused(paused);
     ++_iterating;
     std::size_t n = _ticks[kAll].items.size();
     for (std::size_t i = 0; i < n; ++i)
