@@ -51,7 +51,9 @@ std::string HelpText() {
            "  --safe-area T,R,B,L  pixels a notch or the system's bars cover at the top, right,\n"
            "                     bottom and left; the game's screens keep clear of them\n"
            "  --ui-dump          play headless to --seconds and print the screen's elements\n"
-           "                     (name, kind, rectangle, text) as one JSON line\n";
+           "                     (name, kind, rectangle, text) as one JSON line\n"
+           "  --audio-out FILE   with --headless: write the game's sound as a 16-bit stereo\n"
+           "                     44.1 kHz wave file as long as the run\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -171,6 +173,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.uiDump = true;
         } else if (a == "--content") {
             if (!value(a, o.contentDir)) return result;
+        } else if (a == "--audio-out") {
+            if (!value(a, o.audioOut)) return result;
         } else {
             result.error = "unknown flag '" + a + "' (see --help)";
             return result;
@@ -185,6 +189,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.error = "--safe-area leaves nothing of the " + std::to_string(o.width) + "x" +
                        std::to_string(o.height) + " screen";
     }
+    if (!o.audioOut.empty() && !o.headless) result.error = "--audio-out needs --headless";
     return result;
 }
 

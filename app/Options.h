@@ -29,6 +29,7 @@ struct Options {
     float safeTop = 0.0f, safeRight = 0.0f, safeBottom = 0.0f, safeLeft = 0.0f;
     bool uiDump = false;  // print the screen's elements at --seconds as one JSON line
     std::vector<std::string> saveCommand;  // "save dump", "save get KEY", ...
+    std::string audioOut;                  // --audio-out: the headless run's sound as a wave file
 };
 
 struct ParseResult {

@@ -13,6 +13,7 @@
 #include "game/ashgrove/manager/ManagerOrder.h"
 #include "game/tollwick/scene/LoadScene.h"
 #include "game/tollwick/scene/SplashScene.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace ashgrove {
 
@@ -80,6 +81,12 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeSettings& settings, std::s
     world.AddSystem<engine::NavigationWorld>(world);
     world.AddSystem<engine::PhysicsWorld>(world);
     engine::TweenSystem::Of(world);
+    // Last, so it mixes what the frame asked for; its random stream is its own.
+    if (settings.audio) {
+        runtime->_audio = &world.AddSystem<engine::Audio>(world, settings.seed);
+        game::InstallSounds(world);
+        game::SoundSettings::Load(runtime->_services->Save()).ApplyTo(*runtime->_audio);
+    }
     runtime->_content = content.get();
     world.SetSceneSource(std::move(content));
     return runtime;

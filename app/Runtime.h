@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/assets/Content.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
 
@@ -17,6 +18,7 @@ struct RuntimeSettings {
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;  // empty: the platform's own place
     std::uint64_t seed = 1;
+    bool audio = true;  // false: a world with no audio layer at all, the game alone
 };
 
 class Runtime {
@@ -27,6 +29,9 @@ class Runtime {
     engine::World& World() { return *_world; }
     engine::Content& Content() { return *_content; }
     engine::Services& Services() { return *_services; }
+    // The game's sounds and music, heard nowhere until a driver sets an output; nullptr in a
+    // runtime made without audio.
+    engine::Audio* Audio() { return _audio; }
     // Loads scene 0 and carries out the loads it requests.
     bool Start(std::string& error);
 
@@ -35,6 +40,7 @@ class Runtime {
     std::unique_ptr<engine::World> _world;
     engine::Content* _content = nullptr;
     engine::Services* _services = nullptr;
+    engine::Audio* _audio = nullptr;
 };
 
 // The content folder next to the executable, or the source tree's.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "app/UiDump.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/OpenAlOutput.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/services/SaveCommand.h"
@@ -28,9 +31,10 @@
 
 namespace {
 
-// With a bot, the run ends when it has played its levels (or at the time limit).
+// With a bot, the run ends when it has played its levels (or at the time limit). A wave file,
+// when asked for, holds the sound of every frame played.
 int RunHeadless(ashgrove::Runtime& runtime, double seconds, const game::bot::PlayReport* report,
-                int levels) {
+                int levels, engine::WaveFileOutput* wave) {
     using Clock = std::chrono::steady_clock;
     auto started = Clock::now();
     std::string error;
@@ -47,10 +51,18 @@ int RunHeadless(ashgrove::Runtime& runtime, double seconds, const game::bot::Pla
     }
     double wall = std::chrono::duration<double>(Clock::now() - started).count();
     std::string fields = report ? std::string(",").append(report->SummaryFields()) : std::string();
+    fields += ",\"sounds\":" + runtime.Audio()->PlayCountsJson();
     std::printf(
         "{\"sim_seconds\":%.3f,\"frames\":%lld,\"wall_seconds\":%.3f,\"scenes_loaded\":%d%s}\n",
         world.Time().UnscaledTime(), world.Time().FrameCount(), wall, world.ScenesLoaded(),
         fields.c_str());
+    if (wave) {
+        wave->Close();
+        if (!wave->Ok()) {
+            std::fprintf(stderr, "ashgrove: --audio-out %s\n", wave->Error().c_str());
+            return 1;
+        }
+    }
     return 0;
 }
 
@@ -102,6 +114,7 @@ int RunScreenshot(ashgrove::Runtime& runtime, const ashgrove::Options& options) 
 
 #ifdef ASHGROVE_WITH_RENDER
 int RunInWindow(ashgrove::Runtime& runtime, const ashgrove::Options& options) {
+    runtime.Audio()->SetOutput(engine::OpenSoundDevice());
     std::string error;
     if (!runtime.Start(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -197,7 +210,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ashgrove: this build has no window driver; running headless.\n");
 #endif
     }
+    engine::WaveFileOutput* wave = nullptr;
+    if (!options.audioOut.empty()) {
+        auto file = std::make_unique<engine::WaveFileOutput>(options.audioOut);
+        if (!file->Ok()) {
+            std::fprintf(stderr, "ashgrove: --audio-out %s\n", file->Error().c_str());
+            return 1;
+        }
+        wave = file.get();
+        runtime->Audio()->SetOutput(std::move(file));
+    }
     double limit = options.seconds;
     if (limit < 0.0) limit = options.bot ? 900.0 * options.levels : 60.0;
-    return RunHeadless(*runtime, limit, report, options.levels);
+    return RunHeadless(*runtime, limit, report, options.levels, wave);
 }

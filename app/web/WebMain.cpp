@@ -16,6 +16,7 @@
 
 #include "app/Runtime.h"
 #include "app/UiDump.h"
+#include "engine/audio/OpenAlOutput.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Gl.h"
@@ -59,6 +60,21 @@ EM_JS(void, ashgrove_request_fullscreen, (), {
             }
         })
         .catch(ignore);
+});
+
+// Browsers start a page's audio suspended until the player touches, clicks or types; each of
+// those gestures lets it run again, unless the game has suspended it (a hidden tab).
+EM_JS(void, ashgrove_resume_audio, (), {
+    if (typeof AL == "undefined" || !AL.currentCtx || AL.paused) return;
+    const context = AL.currentCtx.audioCtx;
+    if (context.state != "running" && context.state != "closed") context.resume();
+});
+
+// The page's audio context: 0 none, 1 running, 2 suspended, 3 any other state.
+EM_JS(int, ashgrove_audio_state, (), {
+    if (typeof AL == "undefined" || !AL.currentCtx) return 0;
+    const state = AL.currentCtx.audioCtx.state;
+    return state == "running" ? 1 : state == "suspended" ? 2 : 3;
 });
 
 // Where the canvas sits in the page's viewport, in CSS pixels.
@@ -118,6 +134,7 @@ class Page {
             error = "renderer: " + _renderer->Error();
             return false;
         }
+        _runtime->Audio()->SetOutput(engine::OpenSoundDevice());
         if (!_runtime->Start(error)) return false;
         Listen();
         _last = emscripten_get_now();
@@ -150,6 +167,8 @@ class Page {
         state["frames"] = world.Time().FrameCount();
         state["time"] = world.Time().UnscaledTime();
         state["paused"] = _paused;
+        static const char* const kAudioStates[] = {"none", "running", "suspended", "other"};
+        state["audio"] = kAudioStates[ashgrove_audio_state()];
         state["canvas"] = {{"width", _width}, {"height", _height}, {"pixelRatio", _pixelRatio}};
         state["savedLevel"] = game::LoadScene::SavedLevel(_runtime->Services().Save());
         nlohmann::json scenes = nlohmann::json::array();
@@ -254,9 +273,12 @@ class Page {
                     break;
             }
         }
-        if (type == EMSCRIPTEN_EVENT_TOUCHEND && !_fullscreenAsked) {
-            _fullscreenAsked = true;
-            ashgrove_request_fullscreen();
+        if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
+            ashgrove_resume_audio();
+            if (!_fullscreenAsked) {
+                _fullscreenAsked = true;
+                ashgrove_request_fullscreen();
+            }
         }
         // Handled here: no scrolling, zooming or mouse events made from the touch.
         return true;
@@ -270,6 +292,7 @@ class Page {
         const auto at = Pixels(e.clientX - _originX, e.clientY - _originY);
         switch (type) {
             case EMSCRIPTEN_EVENT_MOUSEDOWN:
+                ashgrove_resume_audio();
                 if (e.button == 0) input->PointerDown(kMouse, at);
                 break;
             case EMSCRIPTEN_EVENT_MOUSEUP:
@@ -287,6 +310,7 @@ class Page {
         auto* input = TheInput();
         if (!key || !input) return false;
         if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+            ashgrove_resume_audio();
             if (!e.repeat) input->KeyDown(*key);
         } else {
             input->KeyUp(*key);

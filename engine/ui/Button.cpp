@@ -30,6 +30,7 @@ const ButtonAction* FindButtonAction(const TypeInfo& type, const std::string& me
 }
 
 void Button::Click() {
+    if (UiSystem* ui = UiSystem::Of(GetWorld())) ui->Clicked();
     for (auto& call : onClick) {
         Component* target = call.target.Get();
         if (!target || !call.action) {

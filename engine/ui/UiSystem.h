@@ -3,6 +3,7 @@
 // which then follows that pointer until it lifts. Game code asks it whether a press was taken
 // by a button, so that a press on a button never counts as a press anywhere on the screen.
 
+#include <functional>
 #include <map>
 
 #include "engine/core/Math.h"
@@ -60,6 +61,12 @@ class UiSystem final : public System {
     // counts every press of the primary pointer.
     static bool FreePress(World& world);
 
+    // Runs at every button's click, before the button's own calls (the game's click sound).
+    void SetClickListener(std::function<void()> listener) { _clickListener = std::move(listener); }
+    void Clicked() const {
+        if (_clickListener) _clickListener();
+    }
+
   private:
     struct Capture {
         Ref<Component> target;
@@ -72,6 +79,7 @@ class UiSystem final : public System {
     std::map<int, Capture> _captures;
     bool _pressConsumed = false;
     bool _freePress = false;
+    std::function<void()> _clickListener;
 };
 
 }  // namespace engine

@@ -2,10 +2,13 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -156,6 +159,81 @@ TEST(CommandLineTest, AFreshRunSavesTheFirstLevelAndReportsItsStart) {
               std::string::npos)
         << dump.out;
     EXPECT_EQ(CountLines(data / "analytics.jsonl", "\"status\":\"Start\",\"level\":\"1\""), 1);
+}
+
+// The number after "name": in a line of JSON, or -1.
+double Field(const std::string& text, const std::string& name) {
+    const auto at = text.find("\"" + name + "\":");
+    return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + name.size() + 3);
+}
+
+int Lines(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+TEST(CommandLineTest, ABotGameWritesItsSoundAsLongAsItPlays) {
+    auto dir = TempDir("sound");
+    const std::string game = "--headless --bot --seed 7";
+    Outcome first = Execute(game + " --audio-out " + (dir / "a.wav").string() + " --data-dir " +
+                            (dir / "a").string());
+    Outcome second = Execute(game + " --audio-out " + (dir / "b.wav").string() + " --data-dir " +
+                             (dir / "b").string());
+    Outcome silent = Execute(game + " --data-dir " + (dir / "c").string());
+    ASSERT_EQ(first.code, 0) << first.out;
+    ASSERT_EQ(second.code, 0) << second.out;
+    ASSERT_EQ(silent.code, 0) << silent.out;
+    auto withoutWallTime = [](std::string text) {
+        const auto at = text.find("\"wall_seconds\":");
+        return text.erase(at, text.find(',', at) + 1 - at);
+    };
+    EXPECT_EQ(withoutWallTime(first.out), withoutWallTime(silent.out));
+
+    std::ifstream in(dir / "a.wav", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream again(dir / "b.wav", std::ios::binary);
+    EXPECT_EQ(
+        std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+        bytes);
+    // Every headless frame is 1/60 s: 735 frames of sound.
+    const long long frames = std::llround(Field(first.out, "frames")) * 735;
+    ASSERT_GT(frames, 44100);
+    ASSERT_EQ(static_cast<long long>(bytes.size()), 44 + 4 * frames);
+
+    double energy = 0.0;
+    long long clipped = 0;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(
+            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        energy += static_cast<double>(sample) * sample;
+        clipped += sample >= 32767 || sample <= -32767;
+    }
+    const double samples = static_cast<double>(2 * frames);
+    const double dbfs = 10.0 * std::log10(energy / samples / (32767.0 * 32767.0));
+    EXPECT_GT(dbfs, -40.0);
+    EXPECT_LT(dbfs, -10.0);
+    EXPECT_LT(static_cast<double>(clipped) / samples, 0.001);
+
+    // What the bot's lines tell happened, its sounds tell too.
+    EXPECT_EQ(Field(first.out, "win_jingle"), Field(first.out, "levels_won"));
+    EXPECT_EQ(Field(first.out, "upgrade_chosen"), Lines(first.out, "upgrade chosen:"));
+    EXPECT_GE(Field(first.out, "area_unlocked"), Lines(first.out, "zombie house converted"));
+    EXPECT_EQ(Field(first.out, "conversion"), Field(first.out, "converted"));
+    EXPECT_GE(Field(first.out, "button_click"), 1.0) << "the tap that starts play";
+    EXPECT_GT(Field(first.out, "player_shot"), 0.0);
+    EXPECT_GT(Field(first.out, "zombie_hit"), 0.0);
+}
+
+TEST(CommandLineTest, AWaveFileThatCannotBeWrittenStopsTheRunWithTheReason) {
+    auto dir = TempDir("nowave");
+    Outcome run = Execute("--headless --seconds 1 --audio-out " + (dir / "no" / "x.wav").string() +
+                          " --data-dir " + dir.string());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("--audio-out " + (dir / "no" / "x.wav").string() +
+                           ": No such file or directory"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(CommandLineTest, LevelFlagStartsFromThatLevel) {

@@ -65,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--content", ""}, "--content needs a value, not an empty one"},
         Case{{"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
         Case{{"save", "dump", "--data-dir", ""}, "--data-dir needs a value"},
-        Case{{"--profile", ""}, "--profile needs a value, not an empty one"}));
+        Case{{"--profile", ""}, "--profile needs a value, not an empty one"},
+        Case{{"--headless", "--audio-out", "run.wav"}, ""},
+        Case{{"--audio-out", "run.wav"}, "--audio-out needs --headless"},
+        Case{{"--headless", "--audio-out"}, "--audio-out needs a value"},
+        Case{{"--headless", "--audio-out", ""}, "--audio-out needs a value, not an empty one"}));
 
 TEST(OptionsSafeAreaTest, ReadsTopRightBottomLeft) {
     auto result = ashgrove::ParseOptions({"--safe-area", "141,7,102,3.5"});
@@ -89,7 +93,7 @@ TEST(OptionsHelpTest, ListsEveryFlag) {
     std::string help = ashgrove::HelpText();
     for (const char* flag :
          {"--help", "--headless", "--seconds", "--seed", "--data-dir", "--content", "--level",
-          "--scene", "--screenshot", "--size", "--safe-area", "--ui-dump"})
+          "--scene", "--screenshot", "--size", "--safe-area", "--ui-dump", "--audio-out"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

@@ -25,11 +25,12 @@ namespace e2etest {
 class GameRun {
   public:
     GameRun(const std::filesystem::path& dataDir, game::bot::Profile profile, std::uint64_t seed,
-            const std::filesystem::path& contentDir = ShippedContent()) {
+            const std::filesystem::path& contentDir = ShippedContent(), bool audio = true) {
         ashgrove::RuntimeSettings settings;
         settings.contentDir = contentDir;
         settings.dataDir = dataDir;
         settings.seed = seed;
+        settings.audio = audio;
         runtime = ashgrove::Runtime::Create(settings, error);
         if (!runtime) return;
         engine::World& world = runtime->World();

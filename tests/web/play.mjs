@@ -131,6 +131,10 @@ try {
   const playing = await waitForState(page, "the game panel",
     (s) => s.gamePanel !== null && "GamePanel" in s.panels && !("StartPanel" in s.panels));
   check(playing.gamePanel.level === "LEVEL 1", `game panel reads "${playing.gamePanel.level}"`);
+  // Browsers hold a page's sound back until a gesture; the first tap lets it play.
+  const sounding = await waitForState(page, "the audio to run after the first tap",
+    (s) => s.audio === "running");
+  check(sounding.audio === "running", `the audio context is ${sounding.audio} after the first tap`);
 
   // A hidden tab pauses the game and runs no frames; back in view it plays on from where it
   // stood, without playing the time it was away.
@@ -151,12 +155,17 @@ try {
     }), count);
   await hide(true);
   const paused = await waitForState(page, "the app pause", (s) => s.paused);
+  const silent = await waitForState(page, "the audio to be suspended while hidden",
+    (s) => s.audio === "suspended");
+  check(silent.audio === "suspended", `the audio context is ${silent.audio} while the tab is hidden`);
   const awayMs = await animationFrames(30);
   const away = await page.evaluate(() => window.ashgrove.state());
   check(away.frames === paused.frames, `no frames while hidden (${paused.frames} then ${away.frames})`);
   await hide(false);
   const resumed = await waitForState(page, "the resume",
     (s, frames) => !s.paused && s.frames >= frames + 2, paused.frames);
+  const back = await waitForState(page, "the audio to run again", (s) => s.audio === "running");
+  check(back.audio === "running", `the audio context is ${back.audio} back in view`);
   check(resumed.time - paused.time < awayMs / 1000 / 2,
     `back in view after ${awayMs.toFixed(0)} ms the game moved on ` +
     `${((resumed.time - paused.time) * 1000).toFixed(0)} ms in ${resumed.frames - paused.frames} frames`);

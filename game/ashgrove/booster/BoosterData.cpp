@@ -8,6 +8,7 @@
 #include "game/ashgrove/booster/BulletPowerBooster.h"
 #include "game/ashgrove/booster/FireRateBooster.h"
 #include "game/ashgrove/booster/SpeedBooster.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void BoosterData::BoosterTriggerEnter(Booster& booster) {
         BoosterPanel::OnBoosterPanelText.Raise(BoosterText());
     if (auto* services = engine::Services::Of(booster.GetWorld()))
         services->GetHaptics().Play(engine::HapticPreset::Selection);
+    PlaySound(booster.GetWorld(), SoundKind::BoosterPickup, booster.GetTransform().Position());
 }
 
 void SpeedBooster::BoosterTriggerEnter(Booster& booster) {

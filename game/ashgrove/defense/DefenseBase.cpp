@@ -12,6 +12,7 @@
 #include "game/ashgrove/defense/AreaHealth.h"
 #include "game/ashgrove/manager/Pool.h"
 #include "game/tollwick/manager/UIManager.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -99,10 +100,12 @@ void DefenseBase::FireVolley() {
         _reportedNoPool = true;
         return;
     }
+    bool fired = false;
     for (auto& point : bulletSpawnPoints) {
         if (!point) continue;
         engine::SceneObject* bullet = pool->GetPooledObject(index);
         if (!bullet) continue;
+        fired = true;
         bulletList.emplace_back(bullet);
         ++_bulletsFired;
         bullet->SetActive(true);
@@ -113,6 +116,8 @@ void DefenseBase::FireVolley() {
     }
     bulletList.clear();
     SetTriggerOnShooters(Fire);
+    // One report for the whole volley: its bullets leave together.
+    if (fired) PlaySound(GetWorld(), SoundKind::TurretShot, GetTransform().Position());
 }
 
 void DefenseBase::SetTriggerOnShooters(int trigger) {

@@ -11,6 +11,7 @@
 #include "game/ashgrove/data/SaveKeys.h"
 #include "game/ashgrove/defense/DefenseBase.h"
 #include "game/ashgrove/defense/NextHouseDefense.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -76,6 +77,7 @@ void HouseHealth::PeopleHouse() {
 
     if (!IsPeopleArea()) return;
     if (DefenseBase* turret = DefenseArea()) turret->UnlockArea();
+    PlaySound(GetWorld(), SoundKind::HouseLevelUp, GetTransform().Position());
 
     ShowBuilding(HouseLevel + 1);
     if (store) store->SetInt(Key(SaveKeys::HouseLevel), HouseLevel);

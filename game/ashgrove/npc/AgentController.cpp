@@ -21,6 +21,7 @@
 #include "game/ashgrove/player/PlayerAutoFire.h"
 #include "game/ashgrove/player/PlayerHealth.h"
 #include "game/tollwick/manager/UIManager.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -213,6 +214,7 @@ void AgentController::JumpedIn() {
         puff->Play();
         puff->GetTransform().SetParent(nullptr, true);
     }
+    PlaySound(GetWorld(), SoundKind::PersonEntersHouse, GetTransform().Position());
     // Here rather than on deactivation, which a restart's teardown runs too: an agent bitten
     // back into a zombie while it waited is a fire target again, and must not stay one.
     engine::Transform& self = GetTransform();

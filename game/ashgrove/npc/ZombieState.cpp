@@ -20,6 +20,7 @@
 #include "game/ashgrove/player/PlayerAutoFire.h"
 #include "game/ashgrove/player/PlayerHealth.h"
 #include "game/tollwick/panel/GamePanel.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -75,9 +76,10 @@ void ZombieState::AgentTrigger(AgentController& agentController, engine::Collide
                bitten && bitten->AgentType() == AgentType::People) {
         AgentController::OnZombieTarget.Raise(&agentController);
         SetTrigger(agentController, Attack);
+        engine::Transform& transform = bitten->GetTransform();
+        PlaySound(agentController.GetWorld(), SoundKind::ZombieGroan, transform.Position());
         if (--bitten->PeopleState->health > 0) return;
         bitten->Zombie();
-        engine::Transform& transform = bitten->GetTransform();
         PlayerAutoFire* fire = PlayerAutoFire::Instance();
         if (fire) fire->enemyPoint.push_back(&transform);
         if (PeopleManager* people = PeopleManager::Instance())
@@ -101,12 +103,14 @@ void ZombieState::BulletTrigger(AgentController& agentController, engine::Collid
         other.Object().SetActive(false);
         if (engine::ParticleEffect* effect = agentController.ZombieDamageParticle()) effect->Play();
         if (Feedback* feedback = Feedback::Instance()) feedback->ZombieHit(agentController);
+        PlaySound(world, SoundKind::ZombieHit, transform.Position());
         engine::Vec3 back = transform.Position() - kKnockBack * transform.Forward();
         engine::TweenSystem::Of(world).Move(transform, back, kKnockBackSeconds);
         return;
     }
     if (engine::Services* services = engine::Services::Of(world))
         services->GetHaptics().Play(engine::HapticPreset::Success);
+    PlaySound(world, SoundKind::Conversion, transform.Position());
     AgentController::OnZombieTarget.Raise(&agentController);
     agentController.People();
     if (PeopleManager* people = PeopleManager::Instance())

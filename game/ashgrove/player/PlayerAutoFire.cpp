@@ -10,6 +10,7 @@
 #include "game/ashgrove/player/PlayerMove.h"
 #include "game/ashgrove/player/PlayerUpgrade.h"
 #include "game/tollwick/manager/UIManager.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -104,6 +105,7 @@ void PlayerAutoFire::Fire(engine::Vec3 target, game::PlayerMove* move) {
     }
     body->velocity =
         shot->GetTransform().TransformDirection(engine::Vec3(0.0f, 0.0f, kBulletSpeed));
+    PlaySound(GetWorld(), SoundKind::PlayerShot, muzzle.Position());
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "game/ashgrove/look/HealthBarColor.h"
 #include "game/ashgrove/npc/LevelEnd.h"
 #include "game/tollwick/manager/UIManager.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -32,6 +33,7 @@ void PlayerHealth::SetHealth(std::int32_t value) {
         _health = value;
         if (bloodParticle) bloodParticle->Play();
         if (Feedback* feedback = Feedback::Instance()) feedback->PlayerHit();
+        PlaySound(GetWorld(), SoundKind::PlayerBitten, GetTransform().Position());
         if (bar) {
             float fill = std::clamp(static_cast<float>(_health) / kMaxHealth, 0.0f, 1.0f);
             TweenHealthBar(*bar, fill, kBarSeconds);
@@ -46,6 +48,9 @@ void PlayerHealth::OnFrame() {
     engine::Camera* camera = MainCamera();
     engine::SceneObject* holder = zombieHealthBar ? zombieHealthBar->Object().Parent() : nullptr;
     if (camera && holder) holder->GetTransform().LookAt(camera->GetTransform().Position());
+    // The player hears the level: left and right as the camera shows them.
+    SetListener(GetWorld(), GetTransform().Position(),
+                camera ? camera->GetTransform().Right() : engine::math::kRight);
 }
 
 engine::Routine PlayerHealth::PlayerDead() {

@@ -5,6 +5,7 @@
 #include "engine/view/Renderers.h"
 #include "game/ashgrove/manager/HouseManager.h"
 #include "game/tollwick/manager/UIManager.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -33,6 +34,7 @@ void ZombieHouseHealth::PeopleHouse() {
         mesh->SetBlendShapeWeight(0, Remap(x, 0.0f, 1.0f, 100.0f, 0.0f));
 
     if (!IsPeopleArea()) return;
+    PlaySound(GetWorld(), SoundKind::AreaUnlocked, GetTransform().Position());
     HouseManager* houses = HouseManager::Instance();
     if (!houses) return;
     houses->PeopleHouseList.emplace_back(this);

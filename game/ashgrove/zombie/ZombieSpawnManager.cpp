@@ -11,6 +11,7 @@
 #include "game/ashgrove/player/PlayerAutoFire.h"
 #include "game/ashgrove/tutorial/TutorialManager.h"
 #include "game/tollwick/manager/UIManager.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -83,6 +84,7 @@ engine::Routine ZombieSpawnManager::TryZombieSpawner() {
             fire->enemyPoint.push_back(&transform);
         if (engine::Transform* point = zombieSpawnPoint[static_cast<std::size_t>(index)].Get())
             transform.SetPositionAndRotation(point->Position(), point->Rotation());
+        PlaySound(GetWorld(), SoundKind::ZombieGroan, transform.Position());
         _tutorialZombieChild = &transform;
         IsTutorialZombie();
         co_await _seconds;

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/services/Services.h"
 #include "game/tollwick/scene/LoadScene.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -117,6 +118,7 @@ void UIManager::UpgradePanelClose() {
     if (UpgradePanel) UpgradePanel->SetActive(false);
     OnUpgradePanelClose.Raise();
     Haptic(GetWorld(), engine::HapticPreset::SoftImpact);
+    PlaySound(GetWorld(), SoundKind::UpgradeChosen);
 }
 
 void UIManager::SpeedButton() {

@@ -9,6 +9,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/tollwick/manager/UIManager.h"
 #include "game/tollwick/scene/LoadScene.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -38,6 +39,7 @@ void GamePanel::OnDeactivate() {
 
 void GamePanel::OpenPanel() {
     if (UIManager* manager = UIManager::Instance()) manager->gameState = GameState::Playing;
+    PlayMusic(GetWorld(), MusicKind::Play);
     OnCollectMoney.Raise(kMoney);
     engine::Services* services = engine::Services::Of(GetWorld());
     std::int32_t level =

@@ -5,11 +5,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphics.h"
 #include "game/tollwick/manager/UIManager.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
 namespace {
 constexpr float kImageRest = 0.85f;
+// The screens' track comes in once the sting has had its say.
+constexpr float kMusicAfterSting = 1.6f;
 }  // namespace
 
 void LosePanel::OnFirstTick() {
@@ -19,6 +22,8 @@ void LosePanel::OnFirstTick() {
 
 void LosePanel::OpenPanel() {
     if (UIManager* manager = UIManager::Instance()) manager->gameState = GameState::Fail;
+    PlaySound(GetWorld(), SoundKind::LoseSting);
+    PlayMusic(GetWorld(), MusicKind::Screens, kMusicAfterSting);
 
     engine::TweenSystem& tweens = engine::TweenSystem::Of(GetWorld());
     GetTransform().SetLocalScale(engine::Vec3(0.0f));

@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiSystem.h"
 #include "game/tollwick/manager/UIManager.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void Show(const engine::Ref<engine::SceneObject>& hint, bool shown) {
 
 void StartPanel::OpenPanel() {
     Object().SetActive(true);
+    PlayMusic(GetWorld(), MusicKind::Screens);
     engine::Ref<engine::SceneObject> chosen;
     switch (tutorialType) {
         case TutorialType::Swipe:
@@ -47,6 +49,7 @@ engine::Routine StartPanel::TryGamePlay() {
     // A wait is first tested on a later frame than the one it began in, so a press that went
     // down before the panel opened (held since, or in the very frame it opened) never counts.
     co_await engine::WaitUntil{[&world] { return engine::UiSystem::FreePress(world); }};
+    PlaySound(world, SoundKind::ButtonClick);
     if (UIManager* manager = UIManager::Instance()) {
         manager->gameState = GameState::Playing;
         manager->GamePlay();

@@ -8,8 +8,14 @@
 #include "engine/ui/UiTweens.h"
 #include "game/tollwick/manager/UIManager.h"
 #include "game/tollwick/scene/LoadScene.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
+
+namespace {
+// The screens' track comes in once the jingle has had its say.
+constexpr float kMusicAfterJingle = 1.8f;
+}  // namespace
 
 void SuccessPanel::OnFirstTick() {
     if (completeImage) completeImage->SetFillAmount(0.0f);
@@ -19,6 +25,8 @@ void SuccessPanel::OnFirstTick() {
 void SuccessPanel::OpenPanel() {
     engine::World& world = GetWorld();
     if (UIManager* manager = UIManager::Instance()) manager->gameState = GameState::Successful;
+    PlaySound(world, SoundKind::WinJingle);
+    PlayMusic(world, MusicKind::Screens, kMusicAfterJingle);
 
     engine::TweenSystem& tweens = engine::TweenSystem::Of(world);
     GetTransform().SetLocalScale(engine::Vec3(0.0f));

@@ -36,7 +36,10 @@ TEST(SaveKeys, EveryStoredKeyFindsItsTableEntry) {
           Case{"HOUSE_CAPACITY_KEY 7", "HOUSE_CAPACITY_KEY ", engine::SaveType::Int},
           Case{"NEW_HOUSE_CAPACITY_KEY12", "NEW_HOUSE_CAPACITY_KEY", engine::SaveType::Int},
           Case{"SETTING_VIBRATION", "SETTING_VIBRATION", engine::SaveType::Bool},
-          Case{"SETTING_REDUCE_MOTION", "SETTING_REDUCE_MOTION", engine::SaveType::Bool}}) {
+          Case{"SETTING_REDUCE_MOTION", "SETTING_REDUCE_MOTION", engine::SaveType::Bool},
+          Case{"SETTING_SOUND", "SETTING_SOUND", engine::SaveType::Bool},
+          Case{"SETTING_MUSIC", "SETTING_MUSIC", engine::SaveType::Bool},
+          Case{"SETTING_VOLUME", "SETTING_VOLUME", engine::SaveType::Float}}) {
         const keys::KeyInfo* info = keys::Find(c.key);
         ASSERT_NE(info, nullptr) << c.key;
         EXPECT_EQ(info->name, c.entry) << c.key;
@@ -48,7 +51,7 @@ TEST(SaveKeys, EveryStoredKeyFindsItsTableEntry) {
         EXPECT_EQ(keys::Find(unknown), nullptr) << unknown;
         EXPECT_EQ(keys::TypeOf(unknown), std::nullopt) << unknown;
     }
-    EXPECT_EQ(keys::All().size(), 15u);
+    EXPECT_EQ(keys::All().size(), 18u);
 }
 
 // What the game can reach and use under each key; anything else reads as the key's default.
@@ -85,6 +88,10 @@ TEST(SaveKeys, EachNumberKeyTakesOnlyWhatTheGameCanUse) {
              Case{"RADIUS_KEY 4", "7", true},
              Case{"RADIUS_KEY 4", "nan", false},
              Case{"RADIUS_KEY 4", "-1", false},
+             Case{"SETTING_VOLUME", "0.5", true},
+             Case{"SETTING_VOLUME", "0", true},
+             Case{"SETTING_VOLUME", "1.5", false},
+             Case{"SETTING_VOLUME", "nan", false},
          }) {
         std::optional<engine::SaveRule> rule = keys::Rule(c.key);
         ASSERT_TRUE(rule) << c.key;

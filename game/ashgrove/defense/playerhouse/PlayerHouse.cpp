@@ -9,6 +9,7 @@
 #include "engine/services/SaveStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/ashgrove/data/SaveKeys.h"
+#include "game/tollwick/sound/GameSound.h"
 
 namespace game {
 
@@ -49,6 +50,7 @@ void PlayerHouse::PeopleHouse() {
         if (store) transaction.emplace(*store);
         if (!IsPeopleArea()) return;
     }
+    PlaySound(GetWorld(), SoundKind::HouseLevelUp, GetTransform().Position());
     if (booster.empty()) return;
     const engine::TemplateRef& made = booster[static_cast<std::size_t>(_boosterIndex)];
     ++_boosterIndex;
