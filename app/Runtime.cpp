@@ -13,6 +13,7 @@
 #include "game/ashgrove/manager/ManagerOrder.h"
 #include "game/tollwick/scene/LoadScene.h"
 #include "game/tollwick/scene/SplashScene.h"
+#include "game/tollwick/settings/Settings.h"
 #include "game/tollwick/sound/GameSound.h"
 
 namespace ashgrove {
@@ -85,7 +86,7 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeSettings& settings, std::s
     if (settings.audio) {
         runtime->_audio = &world.AddSystem<engine::Audio>(world, settings.seed);
         game::InstallSounds(world);
-        game::SoundSettings::Load(runtime->_services->Save()).ApplyTo(*runtime->_audio);
+        game::Settings::Apply(world);
     }
     runtime->_content = content.get();
     world.SetSceneSource(std::move(content));

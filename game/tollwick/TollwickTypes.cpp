@@ -13,6 +13,7 @@
 #include "game/tollwick/scene/LoadScene.h"
 #include "game/tollwick/scene/SplashScene.h"
 #include "game/tollwick/services/SocialAnalyticsScript.h"
+#include "game/tollwick/settings/SettingLevel.h"
 #include "game/tollwick/settings/SettingSwitch.h"
 
 namespace game {
@@ -69,6 +70,14 @@ void RegisterTollwickTypes() {
         .Field("onColor", &SettingSwitch::onColor)
         .Field("offColor", &SettingSwitch::offColor);
     engine::RegisterButtonAction<SettingSwitch>("Toggle", &SettingSwitch::Toggle);
+    engine::RegisterType<SettingLevel>("SettingLevel")
+        .Field("key", &SettingLevel::key)
+        .Field("defaultValue", &SettingLevel::defaultValue, engine::Range(0, 1, "share"))
+        .Field("step", &SettingLevel::step, engine::Range(0.01, 1, "share"))
+        .Field("valueText", &SettingLevel::valueText)
+        .Field("levelImage", &SettingLevel::levelImage);
+    engine::RegisterButtonAction<SettingLevel>("Lower", &SettingLevel::Lower);
+    engine::RegisterButtonAction<SettingLevel>("Raise", &SettingLevel::Raise);
     engine::RegisterType<LoadScene>("LoadScene");
     engine::RegisterType<SplashScene>("SplashScene");
     engine::RegisterType<SocialAnalyticsScript>("SocialAnalyticsScript");

@@ -119,7 +119,7 @@ TEST_P(ScreenLayoutTest, ThePausePanelKeepsInsideTheSafeAreaWithItsButtonsApart)
     ASSERT_NO_FATAL_FAILURE(ExpectLaidOut(dump, "pause panel"));
     for (const char* name : {"ResumeButton", "QuitButton", "Switch"})
         EXPECT_NE(Find(dump, name), nullptr) << name << " in " << dump.dump();
-    for (const char* text : {"PAUSED", "VIBRATION", "RESUME"}) {
+    for (const char* text : {"PAUSED", "SOUND", "MUSIC", "VOLUME", "VIBRATION", "RESUME"}) {
         bool shown = false;
         for (const auto& e : dump["elements"]) shown |= e.value("text", "") == text;
         EXPECT_TRUE(shown) << text << " in " << dump.dump();

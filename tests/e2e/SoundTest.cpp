@@ -19,6 +19,7 @@
 #include "game/ashgrove/player/PlayerAutoFire.h"
 #include "game/tollwick/manager/UIManager.h"
 #include "game/tollwick/scene/LoadScene.h"
+#include "game/tollwick/settings/Settings.h"
 #include "game/tollwick/sound/GameSound.h"
 #include "game/tollwick/sound/SoundRecipes.h"
 
@@ -317,8 +318,9 @@ std::vector<float> MixOfRun(const std::filesystem::path& dataDir, bool sound, bo
                             float volume) {
     {
         GameRun setup(dataDir, Profile::Idle, 3);
-        game::SoundSettings settings{.sound = sound, .music = music, .volume = volume};
-        settings.Save(setup.Save());
+        setup.Save().SetBool(game::Settings::Sound, sound);
+        setup.Save().SetBool(game::Settings::Music, music);
+        setup.Save().SetFloat(game::Settings::Volume, volume);
     }
     GameRun run(dataDir, Profile::Good, 3);
     EXPECT_TRUE(run.Ready()) << run.error;

@@ -25,9 +25,9 @@ constexpr std::array kKeys{
     KeyInfo{Main, SaveType::Record, false, "{\"DefenseDataList\":[]}"},
     KeyInfo{Settings::Vibration, SaveType::Bool, false, "true"},
     KeyInfo{Settings::ReduceMotion, SaveType::Bool, false, "false"},
-    KeyInfo{SettingSound, SaveType::Bool, false, "true"},
-    KeyInfo{SettingMusic, SaveType::Bool, false, "true"},
-    KeyInfo{SettingVolume, SaveType::Float, false, "1", "a sound level", 0, 1},
+    KeyInfo{Settings::Sound, SaveType::Bool, false, "true"},
+    KeyInfo{Settings::Music, SaveType::Bool, false, "true"},
+    KeyInfo{Settings::Volume, SaveType::Float, false, "1", "a sound level", 0, 1},
 };
 
 bool IsDecimal(std::string_view text) {

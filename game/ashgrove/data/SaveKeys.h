@@ -11,7 +11,6 @@
 #include "engine/services/SaveValue.h"
 #include "game/tollwick/scene/LoadScene.h"
 #include "game/tollwick/settings/Settings.h"
-#include "game/tollwick/sound/GameSound.h"
 
 namespace game::SaveKeys {
 
@@ -22,9 +21,6 @@ inline constexpr std::string_view BulletPower = "BULLET_POWER_KEY";
 inline constexpr std::string_view ZombieTutorial = "Key_Zombie";
 inline constexpr std::string_view PeopleTutorial = "Key_People";
 inline constexpr std::string_view Main = "Main";
-inline constexpr std::string_view SettingSound = SoundSettings::kSound;
-inline constexpr std::string_view SettingMusic = SoundSettings::kMusic;
-inline constexpr std::string_view SettingVolume = SoundSettings::kVolume;
 
 // Key words of the per-area keys; the area's index follows directly, in decimal.
 inline constexpr std::string_view PeopleCount = "PEOPLE_COUNT_KEY ";

@@ -1,11 +1,9 @@
 #include "game/tollwick/sound/GameSound.h"
 
-#include <algorithm>
 #include <array>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/World.h"
-#include "engine/services/SaveStore.h"
 
 namespace game {
 
@@ -40,28 +38,6 @@ void PlayMusic(engine::World& world, MusicKind kind, float delaySeconds) {
 
 void SetListener(engine::World& world, engine::Vec3 at, engine::Vec3 right) {
     if (engine::Audio* audio = engine::Audio::Of(world)) audio->SetListener(at, right);
-}
-
-SoundSettings SoundSettings::Load(engine::SaveStore& save) {
-    SoundSettings settings;
-    settings.sound = save.GetBool(kSound, true);
-    settings.music = save.GetBool(kMusic, true);
-    settings.volume = std::clamp(save.GetFloat(kVolume, 1.0f), 0.0f, 1.0f);
-    return settings;
-}
-
-void SoundSettings::Save(engine::SaveStore& save) const {
-    engine::SaveTransaction together(save);
-    save.SetBool(kSound, sound);
-    save.SetBool(kMusic, music);
-    save.SetFloat(kVolume, std::clamp(volume, 0.0f, 1.0f));
-}
-
-void SoundSettings::ApplyTo(engine::Audio& audio) const {
-    audio.SetBusLevel(engine::Bus::Effects, sound ? 1.0f : 0.0f);
-    audio.SetBusLevel(engine::Bus::Interface, sound ? 1.0f : 0.0f);
-    audio.SetBusLevel(engine::Bus::Music, music ? 1.0f : 0.0f);
-    audio.SetMasterLevel(std::clamp(volume, 0.0f, 1.0f));
 }
 
 }  // namespace game

@@ -2,15 +2,11 @@
 // The game's sounds and music: the fourteen kinds of clip, the two tracks, and the calls the
 // places that handle each event make. A world without audio plays nothing.
 
-#include <span>
 #include <string_view>
 
-#include "engine/audio/Mixer.h"
 #include "engine/core/Math.h"
 
 namespace engine {
-class Audio;
-class SaveStore;
 class World;
 }  // namespace engine
 
@@ -52,20 +48,5 @@ void SetListener(engine::World& world, engine::Vec3 at, engine::Vec3 right);
 // Hands every clip and track to the world's audio layer, which has none yet, and gives every
 // button click its sound; false when the world has no audio layer or it had sounds already.
 bool InstallSounds(engine::World& world);
-
-// The sound settings, saved as the player changes them.
-struct SoundSettings {
-    static constexpr std::string_view kSound = "SETTING_SOUND";    // bool, default true
-    static constexpr std::string_view kMusic = "SETTING_MUSIC";    // bool, default true
-    static constexpr std::string_view kVolume = "SETTING_VOLUME";  // float 0..1, default 1
-    bool sound = true;
-    bool music = true;
-    float volume = 1.0f;
-
-    static SoundSettings Load(engine::SaveStore& save);
-    void Save(engine::SaveStore& save) const;
-    // Effects and screen sounds follow `sound`, the tracks `music`, everything `volume`.
-    void ApplyTo(engine::Audio& audio) const;
-};
 
 }  // namespace game

@@ -255,6 +255,14 @@ TEST_F(ScreensTest, EveryScreenButtonIsWiredToItsAction) {
          "Screens/Canvas/PausePanel/Panel/Column/Vibration", "Toggle"},
         {"PausePanel/Panel/Column/ReduceMotion/Switch",
          "Screens/Canvas/PausePanel/Panel/Column/ReduceMotion", "Toggle"},
+        {"PausePanel/Panel/Column/Sound/Switch", "Screens/Canvas/PausePanel/Panel/Column/Sound",
+         "Toggle"},
+        {"PausePanel/Panel/Column/Music/Switch", "Screens/Canvas/PausePanel/Panel/Column/Music",
+         "Toggle"},
+        {"PausePanel/Panel/Column/Volume/Lower", "Screens/Canvas/PausePanel/Panel/Column/Volume",
+         "Lower"},
+        {"PausePanel/Panel/Column/Volume/Raise", "Screens/Canvas/PausePanel/Panel/Column/Volume",
+         "Raise"},
     };
     for (const WiringCase& c : cases) {
         auto& button = Get<engine::Button>(kCanvas + c.button);
