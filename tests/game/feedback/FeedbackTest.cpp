@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Graphics.h"
 #include "engine/view/Camera.h"
+#include "engine/view/Renderers.h"
 #include "game/ashgrove/feedback/Feedback.h"
 #include "game/ashgrove/look/HealthBarColor.h"
 #include "tests/game/player/PlayerFixture.h"
@@ -135,6 +136,55 @@ TEST_F(FeedbackTest, ThePlayersBarTurnsFromGreenTowardRedAsItEmptiesLikeEveryOth
         lastGreen = seen.g;
     }
     EXPECT_GT(lastRed, 2.5f * lastGreen);
+}
+
+// Whether a character shows through a house depends on how both are authored: every part of
+// the player and of an agent in either form carries a silhouette, and no house, building,
+// turret or gunner does, so that it hides what stands behind it.
+TEST_F(FeedbackTest, EveryCharacterPartShowsThroughAndNoHouseDoes) {
+    struct Case {
+        const char* path;
+        const char* under;  // the subtree that is a character; empty: nothing of it is
+    };
+    const Case cases[] = {
+        {"templates/Player", "Model"},
+        {"templates/Zombie", "ZombieModel"},
+        {"templates/Zombie", "PeopleModel"},
+        {"templates/characters/Gunner", ""},
+        {"templates/houses/House", ""},
+        {"templates/houses/CarHouse", ""},
+        {"templates/houses/TowerHouse", ""},
+        {"templates/houses/ZombieHouse", ""},
+        {"templates/houses/PlayerHouse", ""},
+        {"templates/houses/DefenseArea", ""},
+        {"templates/houses/buildings/Level1", ""},
+        {"templates/houses/buildings/Level2", ""},
+        {"templates/houses/buildings/Level3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        engine::TemplateRef prototype = content->Template(c.path, error);
+        ASSERT_TRUE(prototype) << error;
+        const engine::SceneObject* root = prototype.get();
+        if (*c.under) {
+            root = nullptr;
+            for (const auto& child : prototype->Children())
+                if (child->Name() == c.under) root = child.get();
+            ASSERT_NE(root, nullptr);
+        }
+        std::vector<engine::MeshRenderer*> parts;
+        root->GetComponentsInChildren(parts, true);
+        ASSERT_FALSE(parts.empty());
+        for (const engine::MeshRenderer* part : parts) {
+            const float alpha = part->silhouette.a;
+            if (*c.under) {
+                EXPECT_GT(alpha, 0.3f) << part->Object().PathInScene();
+            } else {
+                EXPECT_EQ(alpha, 0.0f) << part->Object().PathInScene();
+            }
+        }
+    }
 }
 
 }  // namespace
