@@ -25,8 +25,6 @@ namespace game {
 namespace {
 // Pop-ups at once at most; a burst of deliveries beyond it shows no more.
 constexpr std::size_t kMostPopUps = 24;
-// The big label stands this far above the "+1" of the same delivery.
-constexpr float kBigAbove = 1.2f;
 constexpr float kTimeRounding = 1e-5f;
 
 const engine::Color kConfettiColors[] = {
@@ -100,7 +98,7 @@ void Feedback::PersonDelivered(AreaHealth& area, std::int32_t countBefore, bool 
     // label says so instead of the "+1".
     const bool full = area.DefenseAreaTypeState() == DefenseAreaType::Full;
     if (area.PeopleCount() != countBefore + 1 || (full && !fullBefore)) {
-        ShowPopUp(FilledText(area), base + engine::Vec3(0.0f, kBigAbove, 0.0f), true);
+        ShowPopUp(FilledText(area), base, true);
     } else {
         ShowPopUp("+1", base, false);
     }
