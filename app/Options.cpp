@@ -47,6 +47,9 @@ std::string HelpText() {
            "  --pause-at S       the bot pauses S seconds into each level's play for a minute,\n"
            "                     turns VIBRATION over and resumes\n"
            "  --screenshot FILE  draw the frame at --seconds off screen and write it as a PNG\n"
+           "  --when WHAT        screenshot or dump the moment WHAT first shows (an object's\n"
+           "                     name or a text on screen); --seconds is the most to wait\n"
+           "  --after S          that many seconds after the moment of --when\n"
            "  --size WxH         window or screenshot size in pixels (default 540x960)\n"
            "  --safe-area T,R,B,L  pixels a notch or the system's bars cover at the top, right,\n"
            "                     bottom and left; the game's screens keep clear of them\n"
@@ -171,6 +174,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.safeLeft = static_cast<float>(parts[3]);
         } else if (a == "--ui-dump") {
             o.uiDump = true;
+        } else if (a == "--when") {
+            if (!value(a, o.when)) return result;
+        } else if (a == "--after") {
+            if (!value(a, v)) return result;
+            if (!ToDouble(v, o.after) || o.after < 0.0 || o.after > 1e6) {
+                result.error = "--after needs a number of seconds, not '" + v + "'";
+                return result;
+            }
         } else if (a == "--content") {
             if (!value(a, o.contentDir)) return result;
         } else if (a == "--audio-out") {
@@ -179,6 +190,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             result.error = "unknown flag '" + a + "' (see --help)";
             return result;
         }
+    }
+    if (o.after > 0.0 && o.when.empty()) {
+        result.error = "--after counts from the moment of --when: it needs --when";
+        return result;
     }
     if (o.pauseAt >= 0.0 && !o.bot && result.error.empty()) {
         result.error = "--pause-at is the bot's: it needs --bot";

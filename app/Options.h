@@ -28,6 +28,11 @@ struct Options {
     // --safe-area: pixels covered at the top, right, bottom and left (a notched phone's).
     float safeTop = 0.0f, safeRight = 0.0f, safeBottom = 0.0f, safeLeft = 0.0f;
     bool uiDump = false;  // print the screen's elements at --seconds as one JSON line
+    // --when: the screenshot or dump is of the moment WHAT first shows (an active object of
+    // that name, or a text that reads it), --after seconds later; --seconds is then the most
+    // to wait.
+    std::string when;
+    double after = 0.0;
     std::vector<std::string> saveCommand;  // "save dump", "save get KEY", ...
     std::string audioOut;                  // --audio-out: the headless run's sound as a wave file
 };

@@ -19,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/services/SaveCommand.h"
 #include "engine/services/SqliteSaveStore.h"
+#include "engine/ui/Graphics.h"
 #include "game/ashgrove/data/SaveKeys.h"
 #include "game/bot/Bot.h"
 #include "game/bot/PlayReport.h"
@@ -66,7 +67,48 @@ int RunHeadless(ashgrove::Runtime& runtime, double seconds, const game::bot::Pla
     return 0;
 }
 
-// Headless to --seconds (0 by default), then the screen's elements as one JSON line.
+// An active object named `what`, or a text that reads it.
+bool Shows(engine::World& world, const std::string& what) {
+    if (world.Find(what)) return true;
+    for (const auto& group : world.ActiveByType()) {
+        if (group.components.empty() || !dynamic_cast<engine::Text*>(group.components.front()))
+            continue;
+        for (engine::Component* c : group.components)
+            if (static_cast<engine::Text*>(c)->text == what) return true;
+    }
+    return false;
+}
+
+// Headless at 60 frames a second to --seconds (0 by default); with --when, to the moment WHAT
+// shows and --after seconds more, waiting --seconds (600 by default) at most.
+bool PlayToTheMoment(engine::World& world, const ashgrove::Options& options) {
+    auto play = [&world](double seconds) {
+        const long long frames = static_cast<long long>(seconds * 60.0 + 0.5);
+        for (long long f = 0; f < frames; ++f) world.Frame(1.0 / 60.0);
+    };
+    if (options.when.empty()) {
+        play(options.seconds < 0.0 ? 0.0 : options.seconds);
+        return true;
+    }
+    const double limit = options.seconds < 0.0 ? 600.0 : options.seconds;
+    const long long frames = static_cast<long long>(limit * 60.0 + 0.5);
+    // WHAT must show after two frames running: a freshly loaded scene shows all its panels
+    // until its first frame hides them.
+    int shown = 0;
+    for (long long f = 0; shown < 2; ++f) {
+        if (f >= frames) {
+            std::fprintf(stderr, "ashgrove: '%s' did not show within %g s\n", options.when.c_str(),
+                         limit);
+            return false;
+        }
+        world.Frame(1.0 / 60.0);
+        shown = Shows(world, options.when) ? shown + 1 : 0;
+    }
+    play(options.after);
+    return true;
+}
+
+// The screen's elements at the moment asked for, as one JSON line.
 int RunUiDump(ashgrove::Runtime& runtime, const ashgrove::Options& options) {
     std::string error;
     if (!runtime.Start(error)) {
@@ -74,14 +116,12 @@ int RunUiDump(ashgrove::Runtime& runtime, const ashgrove::Options& options) {
         return 1;
     }
     auto& world = runtime.World();
-    const double seconds = options.seconds < 0.0 ? 0.0 : options.seconds;
-    const long long frames = static_cast<long long>(seconds * 60.0 + 0.5);
-    for (long long f = 0; f < frames; ++f) world.Frame(1.0 / 60.0);
+    if (!PlayToTheMoment(world, options)) return 1;
     std::printf("%s\n", ashgrove::UiDumpJson(world).c_str());
     return 0;
 }
 
-// The frame at simulated time `seconds` (60 frames a second, as headless), drawn off screen.
+// The frame of the moment asked for, drawn off screen.
 int RunScreenshot(ashgrove::Runtime& runtime, const ashgrove::Options& options) {
 #ifdef ASHGROVE_WITH_RENDER
     std::string error;
@@ -90,9 +130,7 @@ int RunScreenshot(ashgrove::Runtime& runtime, const ashgrove::Options& options) 
         return 1;
     }
     auto& world = runtime.World();
-    const double seconds = options.seconds < 0.0 ? 0.0 : options.seconds;
-    const long long frames = static_cast<long long>(seconds * 60.0 + 0.5);
-    for (long long f = 0; f < frames; ++f) world.Frame(1.0 / 60.0);
+    if (!PlayToTheMoment(world, options)) return 1;
     engine::render::RenderOptions render;
     render.fontFolder = ashgrove::FontFolderFromEnvironment();
     if (!engine::render::SaveScreenshot(world, options.screenshot, options.width, options.height,

@@ -245,4 +245,30 @@ TEST(CommandLineTest, LevelFlagStartsFromThatLevel) {
     EXPECT_EQ(Execute("--level 0").code, 2);
 }
 
+TEST(CommandLineTest, WhenWaitsForWhatItNamesAndSaysSoIfItNeverShows) {
+    auto data = TempDir("when");
+    // A player standing still in level 2 is bitten once the waves grow: the dump is of the
+    // first blow, with the screen's edges flashing.
+    Outcome run =
+        Execute("--ui-dump --bot --profile idle --scene 3 --when HitFlash --seconds 600 " +
+                std::string("--data-dir ") + data.string());
+    ASSERT_EQ(run.code, 0) << run.out;
+    const std::string dump = run.out.substr(run.out.rfind("{\"size\""));
+    EXPECT_NE(dump.find("{\"name\":\"HitFlash\",\"kind\":\"image\""), std::string::npos) << dump;
+    std::filesystem::remove_all(data);
+
+    // A text counts as well as a name; --after plays on from its moment.
+    data = TempDir("when-text");
+    run = Execute("--ui-dump --bot --when 'WAVE 1' --after 0.5 --data-dir " + data.string());
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("\"text\":\"WAVE 1\""), std::string::npos) << run.out;
+    std::filesystem::remove_all(data);
+
+    data = TempDir("when-never");
+    run = Execute("--ui-dump --when NoSuchThing --seconds 2 --data-dir " + data.string());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("'NoSuchThing' did not show within 2 s"), std::string::npos) << run.out;
+    std::filesystem::remove_all(data);
+}
+
 }  // namespace

@@ -69,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--headless", "--audio-out", "run.wav"}, ""},
         Case{{"--audio-out", "run.wav"}, "--audio-out needs --headless"},
         Case{{"--headless", "--audio-out"}, "--audio-out needs a value"},
-        Case{{"--headless", "--audio-out", ""}, "--audio-out needs a value, not an empty one"}));
+        Case{{"--headless", "--audio-out", ""}, "--audio-out needs a value, not an empty one"},
+        Case{{"--screenshot", "a.png", "--when", "+1", "--after", "0.5"}, ""},
+        Case{{"--when"}, "--when needs a value"},
+        Case{{"--when", ""}, "--when needs a value, not an empty one"},
+        Case{{"--after", "1"}, "--after counts from the moment of --when"},
+        Case{{"--when", "HitFlash", "--after", "-1"}, "not '-1'"}));
 
 TEST(OptionsSafeAreaTest, ReadsTopRightBottomLeft) {
     auto result = ashgrove::ParseOptions({"--safe-area", "141,7,102,3.5"});
@@ -91,9 +96,9 @@ TEST(OptionsSizeTest, ReadsWidthAndHeight) {
 
 TEST(OptionsHelpTest, ListsEveryFlag) {
     std::string help = ashgrove::HelpText();
-    for (const char* flag :
-         {"--help", "--headless", "--seconds", "--seed", "--data-dir", "--content", "--level",
-          "--scene", "--screenshot", "--size", "--safe-area", "--ui-dump", "--audio-out"})
+    for (const char* flag : {"--help", "--headless", "--seconds", "--seed", "--data-dir",
+                             "--content", "--level", "--scene", "--screenshot", "--size",
+                             "--safe-area", "--ui-dump", "--audio-out", "--when", "--after"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
