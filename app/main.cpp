@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
         // A UI dump's standard output is its one JSON line.
         FILE* lines = options.uiDump ? stderr : stdout;
         report = &world.AddSystem<game::bot::PlayReport>(
-            world, &bot, [&world, lines](const std::string& line) {
+            world, [&world, lines](const std::string& line) {
                 std::fprintf(lines, "[%7.2fs] %s\n", world.Time().UnscaledTime(), line.c_str());
                 std::fflush(lines);
             });

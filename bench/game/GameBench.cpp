@@ -43,8 +43,8 @@ void BM_BotPlaysALevel(benchmark::State& state) {
         engine::World& world = runtime->World();
         game::LoadScene::ChooseScene(static_cast<int>(state.range(0)));
         engine::Input::Of(world)->SetScreenSize({540.0f, 960.0f});
-        auto& bot = world.AddSystem<game::bot::Bot>(world, profile, 1);
-        auto& report = world.AddSystem<game::bot::PlayReport>(world, &bot, nullptr);
+        world.AddSystem<game::bot::Bot>(world, profile, 1);
+        auto& report = world.AddSystem<game::bot::PlayReport>(world, nullptr);
         if (!runtime->Start(error)) {
             state.SkipWithError(error.c_str());
             return;

@@ -15,7 +15,6 @@
 #include "game/ashgrove/zombie/ZombieHouseHealth.h"
 #include "game/ashgrove/zombie/ZombieSpawnManager.h"
 #include "game/bot/Active.h"
-#include "game/bot/Bot.h"
 #include "game/tollwick/manager/UIManager.h"
 #include "game/tollwick/panel/PausePanel.h"
 #include "game/tollwick/scene/LoadScene.h"
@@ -30,13 +29,18 @@ std::string Seconds(double seconds) {
 }
 }  // namespace
 
-PlayReport::PlayReport(engine::World& world, const Bot* bot, Sink sink)
-    : _world(world), _bot(bot), _sink(std::move(sink)) {
+PlayReport::PlayReport(engine::World& world, Sink sink) : _world(world), _sink(std::move(sink)) {
     AgentController::OnZombieTarget.Subscribe<&PlayReport::Retarget>(this);
+    UIManager::OnPlayerSpeed.Subscribe<&PlayReport::SpeedChosen>(this);
+    UIManager::OnFireRate.Subscribe<&PlayReport::FireRateChosen>(this);
+    UIManager::OnBulletPower.Subscribe<&PlayReport::BulletPowerChosen>(this);
 }
 
 PlayReport::~PlayReport() {
     AgentController::OnZombieTarget.Unsubscribe<&PlayReport::Retarget>(this);
+    UIManager::OnPlayerSpeed.Unsubscribe<&PlayReport::SpeedChosen>(this);
+    UIManager::OnFireRate.Unsubscribe<&PlayReport::FireRateChosen>(this);
+    UIManager::OnBulletPower.Unsubscribe<&PlayReport::BulletPowerChosen>(this);
 }
 
 void PlayReport::Retarget(AgentController* raisedBy) {
@@ -78,11 +82,6 @@ void PlayReport::EndFrame() {
             Say("wave " + std::to_string(_waveLevel - 1) +
                 " start: " + std::to_string(spawner->SpawnZombieCount()) + " zombies");
         }
-    }
-
-    if (_bot && _bot->Choices() != _choices) {
-        _choices = _bot->Choices();
-        Say("upgrade chosen: " + _bot->LastChoice());
     }
 
     WatchAreas();

@@ -3,6 +3,7 @@
 // start, upgrade chosen, house filled, area unlocked, house level-up, zombie house converted,
 // paused and resumed, level won or lost. It also counts the turrets' bullets and the times a
 // person stepping into an area made every zombie choose a new target.
+// It reads only the game, so whoever plays it (the bot, a person, a replay) gives the same lines.
 
 #include <functional>
 #include <map>
@@ -23,12 +24,10 @@ class UIManager;
 
 namespace game::bot {
 
-class Bot;
-
 class PlayReport final : public engine::System {
   public:
     using Sink = std::function<void(const std::string&)>;
-    PlayReport(engine::World& world, const Bot* bot, Sink sink);
+    PlayReport(engine::World& world, Sink sink);
     ~PlayReport() override;
     PlayReport(const PlayReport&) = delete;
     PlayReport& operator=(const PlayReport&) = delete;
@@ -61,15 +60,17 @@ class PlayReport final : public engine::System {
     void WatchTurrets();
     // Every zombie chooses again; only a person in an area's zone raises this with a person.
     void Retarget(AgentController* raisedBy);
+    // The upgrade the game took, by the flow manager's button action that raised it.
+    void SpeedChosen() { Say("upgrade chosen: SpeedButton"); }
+    void FireRateChosen() { Say("upgrade chosen: FireRateButton"); }
+    void BulletPowerChosen() { Say("upgrade chosen: BulletPowerButton"); }
 
     engine::World& _world;
-    const Bot* _bot;
     Sink _sink;
     engine::Ref<UIManager> _level;
     int _levelNumber = 0;
     int _state = 0;
     int _waveLevel = 0;
-    int _choices = 0;
     double _playStarted = -1.0;
     std::size_t _zombieHouses = 0;
     struct AreaSeen {

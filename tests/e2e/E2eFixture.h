@@ -37,7 +37,7 @@ class GameRun {
         engine::Input::Of(world)->SetScreenSize({540.0f, 960.0f});
         bot = &world.AddSystem<game::bot::Bot>(world, profile, seed);
         report = &world.AddSystem<game::bot::PlayReport>(
-            world, bot, [this](const std::string& line) { lines.push_back(line); });
+            world, [this](const std::string& line) { lines.push_back(line); });
         if (!runtime->Start(error)) runtime.reset();
     }
 
