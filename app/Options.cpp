@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace ashgrove {
@@ -56,7 +57,13 @@ std::string HelpText() {
            "  --ui-dump          play headless to --seconds and print the screen's elements\n"
            "                     (name, kind, rectangle, text) as one JSON line\n"
            "  --audio-out FILE   with --headless: write the game's sound as a 16-bit stereo\n"
-           "                     44.1 kHz wave file as long as the run\n";
+           "                     44.1 kHz wave file as long as the run\n"
+           "  --hash-every N     print the game's state hash every N frames, to find where two\n"
+           "                     runs part\n"
+           "  --record FILE      write the game's input, frame by frame, to a replay file\n"
+           "  --replay FILE      play a replay file headless: the recorded game, its event lines\n"
+           "                     and summary (exit 1: not a replay of this content; 3: the game\n"
+           "                     parted from the recorded one)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -79,8 +86,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
         return true;
     };
+    std::vector<std::string> given;
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
+        given.push_back(a);
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
@@ -182,6 +191,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 result.error = "--after needs a number of seconds, not '" + v + "'";
                 return result;
             }
+        } else if (a == "--hash-every") {
+            if (!value(a, v)) return result;
+            std::uint64_t n = 0;
+            if (!ToUnsigned(v, n) || n < 1 || n > 1000000000) {
+                result.error = "--hash-every needs a number of frames from 1, not '" + v + "'";
+                return result;
+            }
+            o.hashEvery = static_cast<long long>(n);
+        } else if (a == "--record") {
+            if (!value(a, o.record)) return result;
+        } else if (a == "--replay") {
+            if (!value(a, o.replay)) return result;
         } else if (a == "--content") {
             if (!value(a, o.contentDir)) return result;
         } else if (a == "--audio-out") {
@@ -189,6 +210,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else {
             result.error = "unknown flag '" + a + "' (see --help)";
             return result;
+        }
+    }
+    // A replay starts where the recorded game started and is played by what was recorded.
+    if (!o.replay.empty()) {
+        for (const char* flag : {"--record", "--bot", "--seed", "--level", "--scene", "--data-dir",
+                                 "--screenshot", "--profile", "--levels", "--pause-at", "--size",
+                                 "--safe-area", "--ui-dump", "--audio-out", "--when", "--after"}) {
+            if (std::find(given.begin(), given.end(), flag) != given.end()) {
+                result.error = std::string(flag) + " cannot go with --replay, which plays the " +
+                               "recorded game from where it started";
+                return result;
+            }
         }
     }
     if (o.after > 0.0 && o.when.empty()) {

@@ -33,6 +33,9 @@ struct Options {
     // to wait.
     std::string when;
     double after = 0.0;
+    long long hashEvery = 0;  // --hash-every: print the state hash every N frames (0: never)
+    std::string record;       // --record: write the game's input to this replay file
+    std::string replay;       // --replay: play this replay file headless
     std::vector<std::string> saveCommand;  // "save dump", "save get KEY", ...
     std::string audioOut;                  // --audio-out: the headless run's sound as a wave file
 };

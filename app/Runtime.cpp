@@ -7,10 +7,12 @@
 #include "engine/input/Input.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/services/TestServices.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ashgrove/GameTypes.h"
 #include "game/ashgrove/manager/ManagerOrder.h"
+#include "game/tollwick/panel/PausePanel.h"
 #include "game/tollwick/scene/LoadScene.h"
 #include "game/tollwick/scene/SplashScene.h"
 #include "game/tollwick/settings/Settings.h"
@@ -76,9 +78,21 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeSettings& settings, std::s
     auto& world = *runtime->_world;
     // Order matters within a frame: input before the UI that routes it; in the physics step,
     // navigation moves agents before physics integrates bodies and reports contacts.
-    world.AddSystem<engine::Input>();
+    auto& input = world.AddSystem<engine::Input>();
+    // A page or window that loses the focus but stays in view pauses the game.
+    input.SetFocusLostHandler([&world] {
+        if (auto* pause = world.FindFirst<game::PausePanel>()) pause->TryPause();
+    });
     world.AddSystem<engine::UiSystem>(world);
-    runtime->_services = &AddPlatformServices(world, settings);
+    if (settings.memorySave) {
+        engine::MemorySaveStore save;
+        save.Restore(settings.memorySave->entries, settings.memorySave->fileExists);
+        auto& services = world.AddSystemAs<engine::Services, engine::TestServices>(std::move(save));
+        services.SetPlatform(settings.memorySave->platform);
+        runtime->_services = &services;
+    } else {
+        runtime->_services = &AddPlatformServices(world, settings);
+    }
     world.AddSystem<engine::NavigationWorld>(world);
     world.AddSystem<engine::PhysicsWorld>(world);
     engine::TweenSystem::Of(world);

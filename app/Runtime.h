@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/Content.h"
 #include "engine/audio/Audio.h"
@@ -14,11 +16,20 @@
 
 namespace ashgrove {
 
+// Where a game starts without the player's save: a save held in memory from these entries,
+// on this platform (replays, the page's test games). Nothing is read from or written to disk.
+struct MemorySave {
+    std::vector<engine::SaveEntry> entries;
+    bool fileExists = false;
+    engine::Platform platform = engine::Platform::Desktop;
+};
+
 struct RuntimeSettings {
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;  // empty: the platform's own place
     std::uint64_t seed = 1;
     bool audio = true;  // false: a world with no audio layer at all, the game alone
+    std::optional<MemorySave> memorySave;  // set: the platform's save and services stay untouched
 };
 
 class Runtime {

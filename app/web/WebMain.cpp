@@ -319,7 +319,7 @@ class Page {
     }
 
     void OnBlur() {
-        if (auto* pause = _runtime->World().FindFirst<game::PausePanel>()) pause->TryPause();
+        if (auto* input = TheInput()) input->FocusLost();
     }
 
     void SetPaused(bool paused) {

@@ -15,6 +15,9 @@ class Clock {
     // Inside a physics step this is the step; elsewhere the frame's scaled delta.
     float DeltaTime() const { return _inPhysicsStep ? kPhysicsStep : _deltaTime; }
     float UnscaledDeltaTime() const { return _unscaledDeltaTime; }
+    // The frame's length as the driver gave it, after the clamp, at full precision: what a
+    // replay gives again to play the same frame.
+    double FrameSeconds() const { return _frameSeconds; }
     float PhysicsStep() const { return kPhysicsStep; }
     // 0 while any hold is on, the set scale otherwise.
     float TimeScale() const { return _holds.empty() ? _timeScale : 0.0f; }
@@ -46,6 +49,7 @@ class Clock {
     long long _scaledWaitsDone = 0;
     double _time = 0.0;
     double _unscaledTime = 0.0;
+    double _frameSeconds = 0.0;
     double _physicsAccumulator = 0.0;
     bool _inPhysicsStep = false;
 };

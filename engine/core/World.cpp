@@ -244,6 +244,7 @@ void World::Frame(double seconds) {
     g_current = this;
 
     _clock._frameCount += 1;
+    _clock._frameSeconds = seconds;
     _clock._unscaledDeltaTime = static_cast<float>(seconds);
     _clock._unscaledTime += seconds;
     double scaled = seconds * _clock.TimeScale();

@@ -243,6 +243,7 @@ int RunWindow(World& world, const WindowOptions& options, std::string* error) {
         const double delta = std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
         world.Frame(delta);
+        if (options.afterFrame) options.afterFrame(world);
         if (world.QuitRequested()) break;
         if (options.seconds >= 0.0 && world.Time().UnscaledTime() >= options.seconds) break;
 

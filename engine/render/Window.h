@@ -22,6 +22,8 @@ struct WindowOptions {
     RenderOptions render;
     // Runs before every frame (a bot's input, say).
     std::function<void(World&)> beforeFrame;
+    // Runs after every frame, before it is drawn.
+    std::function<void(World&)> afterFrame;
 };
 
 // True when a window can open here (a display exists).

@@ -16,6 +16,12 @@ void MemorySaveStore::Put(std::string_view key, SaveType type, std::string value
     }
 }
 
+void MemorySaveStore::Restore(const std::vector<SaveEntry>& entries, bool fileExists) {
+    _entries.clear();
+    for (const auto& entry : entries) _entries.insert_or_assign(entry.key, entry);
+    _written = fileExists || !entries.empty();
+}
+
 void MemorySaveStore::SetInt(std::string_view key, std::int32_t value) {
     Put(key, SaveType::Int, FormatSaveInt(value));
 }

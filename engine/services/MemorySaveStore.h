@@ -24,6 +24,10 @@ class MemorySaveStore : public SaveStore {
     bool FileExists() const override { return _written; }
     std::vector<SaveEntry> Entries() const override;
 
+    // The store as a file left it (where a replay starts): these entries, and whether the file
+    // existed; counts as no write.
+    void Restore(const std::vector<SaveEntry>& entries, bool fileExists);
+
     void BeginTransaction() override { ++_depth; }
     void CommitTransaction() override;
 

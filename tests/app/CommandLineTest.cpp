@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,36 @@ TEST(CommandLineTest, HeadlessRunPrintsASummaryLine) {
     EXPECT_NE(run.out.find("\"sim_seconds\":2.000,\"frames\":120"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"scenes_loaded\":"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"wall_seconds\":"), std::string::npos) << run.out;
+}
+
+TEST(CommandLineTest, HashEveryPrintsTheStateHashOnThoseFramesAndTheSummaryHasTheLast) {
+    auto data = TempDir("hash");
+    Outcome run =
+        Execute("--headless --bot --seconds 2 --hash-every 50 --data-dir " + data.string());
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::vector<std::string> frames, hashes;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        auto at = line.find("] frame ");
+        if (at == std::string::npos) continue;
+        auto hash = line.find(" state_hash ");
+        ASSERT_NE(hash, std::string::npos) << line;
+        frames.push_back(line.substr(at + 8, hash - at - 8));
+        hashes.push_back(line.substr(hash + 12));
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"50", "100"})) << run.out;
+    ASSERT_EQ(hashes.size(), 2u);
+    EXPECT_EQ(hashes[0].size(), 16u);
+    EXPECT_NE(hashes[0], hashes[1]);
+    // The run ends at frame 120, twenty frames on from the last line.
+    EXPECT_EQ(run.out.find("\"state_hash\":\"" + hashes[1] + "\""), std::string::npos) << run.out;
+    Outcome shorter = Execute("--headless --bot --seconds 2 --hash-every 120 --data-dir " +
+                              TempDir("h2").string());
+    auto last = shorter.out.find(" state_hash ");
+    ASSERT_NE(last, std::string::npos) << shorter.out;
+    EXPECT_NE(shorter.out.find("\"state_hash\":\"" + shorter.out.substr(last + 12, 16) + "\"}"),
+              std::string::npos)
+        << shorter.out;
 }
 
 #ifdef ASHGROVE_WITH_RENDER

@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--when"}, "--when needs a value"},
         Case{{"--when", ""}, "--when needs a value, not an empty one"},
         Case{{"--after", "1"}, "--after counts from the moment of --when"},
-        Case{{"--when", "HitFlash", "--after", "-1"}, "not '-1'"}));
+        Case{{"--when", "HitFlash", "--after", "-1"}, "not '-1'"}, Case{{"--hash-every", "60"}, ""},
+        Case{{"--hash-every", "0"}, "--hash-every needs a number of frames from 1"},
+        Case{{"--hash-every", "x"}, "not 'x'"}));
 
 TEST(OptionsSafeAreaTest, ReadsTopRightBottomLeft) {
     auto result = ashgrove::ParseOptions({"--safe-area", "141,7,102,3.5"});
@@ -96,9 +98,10 @@ TEST(OptionsSizeTest, ReadsWidthAndHeight) {
 
 TEST(OptionsHelpTest, ListsEveryFlag) {
     std::string help = ashgrove::HelpText();
-    for (const char* flag : {"--help", "--headless", "--seconds", "--seed", "--data-dir",
-                             "--content", "--level", "--scene", "--screenshot", "--size",
-                             "--safe-area", "--ui-dump", "--audio-out", "--when", "--after"})
+    for (const char* flag :
+         {"--help", "--headless", "--seconds", "--seed", "--data-dir", "--content", "--level",
+          "--scene", "--screenshot", "--size", "--safe-area", "--ui-dump", "--audio-out", "--when",
+          "--after", "--hash-every"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

@@ -1,0 +1,27 @@
+#include "engine/input/InputRecorder.h"
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+InputRecorder::InputRecorder(World& world) : _world(world) {
+    if (Input* input = Input::Of(world)) input->StartJournal();
+}
+
+void InputRecorder::BeginFrame() {
+    Input* input = Input::Of(_world);
+    _recording.AddFrame(_world.Time().FrameSeconds(),
+                        input ? input->TakeJournal() : std::vector<InputEvent>{});
+}
+
+void InputRecorder::AfterFrame(std::uint64_t stateHash, bool always) {
+    const auto frame = static_cast<std::int64_t>(_recording.frames.size());
+    if (frame == 0) return;
+    if (!_recording.checks.empty() && _recording.checks.back().frame == frame) {
+        _recording.checks.back().stateHash = stateHash;
+        return;
+    }
+    if (always || frame % kCheckEvery == 0) _recording.checks.push_back({frame, stateHash});
+}
+
+}  // namespace engine

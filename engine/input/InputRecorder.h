@@ -1,0 +1,34 @@
+#pragma once
+// Records a game as it is played: from its making on, each frame's length and the input fed
+// before it, and the state hashes its driver hands in after frames.
+
+#include <cstdint>
+
+#include "engine/core/System.h"
+#include "engine/input/InputRecording.h"
+
+namespace engine {
+
+class World;
+
+class InputRecorder final : public System {
+  public:
+    // A check every this many frames keeps a parting replay easy to place.
+    static constexpr int kCheckEvery = 60;
+
+    // Starts the world's input journal; the world must have an Input.
+    explicit InputRecorder(World& world);
+
+    void BeginFrame() override;
+    // The state hash after the frame just played; kept every kCheckEvery frames, or always.
+    void AfterFrame(std::uint64_t stateHash, bool always = false);
+
+    const InputRecording& Recording() const { return _recording; }
+    InputRecording& Recording() { return _recording; }
+
+  private:
+    World& _world;
+    InputRecording _recording;
+};
+
+}  // namespace engine
