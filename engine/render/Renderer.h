@@ -33,9 +33,8 @@ struct RenderStats {
 
 // Pictures by name: images and sprites named "circle" show a soft round disc, "ring" a ring,
 // "edges" a glow along the rectangle's edges that fades toward its middle and "arrow" a triangle
-// pointing up; any other name shows the plain colour over the rectangle. An image whose object
-// is turned about z is drawn turned about its pivot (counter-clockwise on the screen for a
-// positive angle); its layout, texts and children are not. Materials draw their colours.
+// pointing up; any other name shows the plain colour over the rectangle. An image with a rotation
+// is drawn turned by it about its element's pivot. Materials draw their colours.
 class Renderer {
   public:
     explicit Renderer(const RenderOptions& options = {});

@@ -180,7 +180,6 @@ struct Placement {
     Box2 rect;
     Affine2 parentToCanvas;
     Affine2 own;
-    Vec2 pivot{0.5f};  // of the rectangle, 0..1
 
     Affine2 ChildToCanvas() const { return parentToCanvas.After(own); }
     Box2 InCanvas() const {
@@ -207,7 +206,6 @@ struct Placement {
             const Vec2 pivotAt = glm::mix(lo, hi, r->pivot) + r->anchoredPosition;
             out.rect = {pivotAt - r->pivot * size, pivotAt - r->pivot * size + size};
             out.own = Affine2::ScaleAround(pivotAt, {s.x, s.y});
-            out.pivot = r->pivot;
         } else {
             out.rect = rect;
             out.own = Affine2::ScaleAround(rect.Center(), {s.x, s.y});
@@ -462,13 +460,7 @@ class FrameBuild {
             if (!c->IsActive()) continue;
             const Kind kind = _cache.KindOf(*c);
             if (kind == Kind::Image) {
-                const Box2 rect = place.InCanvas();
-                QuadInstance* q = Picture(target, static_cast<const engine::Image&>(*c), rect);
-                const Quat turn = o.GetTransform().LocalRotation();
-                if (q && (turn.x != 0.0f || turn.y != 0.0f || turn.z != 0.0f)) {
-                    Turn(*q, target, rect, glm::mix(rect.min, rect.max, place.pivot),
-                         2.0f * std::atan2(turn.z, turn.w));
-                }
+                Picture(target, static_cast<const engine::Image&>(*c), place.InCanvas());
             } else if (kind == Kind::Text) {
                 Letters(target, static_cast<const engine::Text&>(*c), place.InCanvas(),
                         place.ChildToCanvas().scale.y);
@@ -618,12 +610,11 @@ class FrameBuild {
         q.axisY = canvas.ex * y.x + canvas.ey * y.y;
     }
 
-    QuadInstance* Picture(const CanvasTarget& canvas, const engine::Image& image,
-                          const Box2& rect) {
+    void Picture(const CanvasTarget& canvas, const engine::Image& image, const Box2& rect) {
         const Color c = image.DrawnColor();
-        if (c.a <= 0.0f) return nullptr;
+        if (c.a <= 0.0f) return;
         const float amount = image.FillAmount();
-        if (image.fillMethod != FillMethod::None && amount <= 0.0f) return nullptr;
+        if (image.fillMethod != FillMethod::None && amount <= 0.0f) return;
         QuadInstance& q = Rect(canvas, rect.min, rect.max);
         q.SetColor(ToVec4(c));
         Shape(image.sprite, q);
@@ -651,7 +642,13 @@ class FrameBuild {
                 break;
             }
         }
-        return &q;
+        if (image.rotation != 0.0f) {
+            // Turned pictures are few: their pivot is looked up only for them.
+            const UiRect* r = image.Object().GetComponent<UiRect>();
+            const Vec2 pivot = r ? r->pivot : Vec2(0.5f);
+            Turn(q, canvas, rect, glm::mix(rect.min, rect.max, pivot),
+                 image.rotation * math::kDeg2Rad);
+        }
     }
 
     // `scale`: how the element and its parents are scaled, which grows or shrinks the letters

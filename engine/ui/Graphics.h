@@ -36,6 +36,9 @@ class Image : public Graphic {
     FillOrigin fillOrigin = FillOrigin::Left;
     bool fillClockwise = true;
     float fillAmount = 1.0f;
+    // Degrees the picture is turned about its element's pivot, counter-clockwise on the screen
+    // (a pointer); the layout and the children stay upright.
+    float rotation = 0.0f;
 
     // Both clamp to 0..1.
     float FillAmount() const;

@@ -2,8 +2,7 @@
 // Where a user-interface element sits inside its parent's rectangle. Canvas units with y growing
 // downward, as on the screen: anchor (0, 0) is the parent's top-left corner, (1, 1) its
 // bottom-right. The object's local scale (x, y) scales the element and its children around its
-// pivot; its local position plays no part, and its rotation about z only turns an image's
-// picture about the pivot as it is drawn (a pointer), never the layout.
+// pivot; its local position and rotation play no part.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

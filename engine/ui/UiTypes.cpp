@@ -68,7 +68,8 @@ void RegisterUiTypes() {
         .Field("fillMethod", &Image::fillMethod, {"None", "Horizontal", "Vertical", "Radial"})
         .Field("fillOrigin", &Image::fillOrigin, {"Left", "Right", "Top", "Bottom"})
         .Field("fillClockwise", &Image::fillClockwise)
-        .Field("fillAmount", &Image::fillAmount, Range(0, 1));
+        .Field("fillAmount", &Image::fillAmount, Range(0, 1))
+        .Field("rotation", &Image::rotation, Range(-3600, 3600, "degrees"));
     RegisterType<Text>("Text")
         .Base<Graphic>()
         .Field("text", &Text::text)

@@ -130,9 +130,10 @@ void ObjectivePointer::OnLateFrame() {
         // The arrow's picture points up; turned counter-clockwise as seen, up becomes
         // (-sin, -cos).
         const float degrees = std::atan2(-toward.x, -toward.y) * engine::math::kRad2Deg;
-        head->GetTransform().SetLocalRotation(engine::math::Euler(0.0f, 0.0f, degrees));
-        if (auto* image = head->Object().GetComponent<engine::Image>())
+        if (auto* image = head->Object().GetComponent<engine::Image>()) {
+            image->rotation = degrees;
             image->color = followers ? followersColor : zombieHouseColor;
+        }
     }
     if (engine::Text* text = distance.Get()) {
         char label[16];

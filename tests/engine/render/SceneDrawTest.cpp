@@ -562,7 +562,7 @@ TEST_F(SceneDrawTest, PicturesNamedCircleAndRingAreRound) {
     }
 }
 
-TEST_F(SceneDrawTest, AnImageTurnedAboutZIsDrawnTurnedAboutItsPivot) {
+TEST_F(SceneDrawTest, ATurnedImageIsDrawnTurnedAboutItsPivot) {
     struct Case {
         float degrees;
         Vec2 apex;   // where the arrow's tip shows, in pixels of its element from the top-left
@@ -583,7 +583,7 @@ TEST_F(SceneDrawTest, AnImageTurnedAboutZIsDrawnTurnedAboutItsPivot) {
     image.sprite = "arrow";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
-        o.GetTransform().SetLocalRotation(math::Euler(0.0f, 0.0f, c.degrees));
+        image.rotation = c.degrees;
         const Image shot = Render();
         auto isGreen = [](Color32 c) { return c.g > 150 && c.r < 90 && c.b < 90; };
         auto green = [&](Vec2 p) { return isGreen(shot.At(30 + int(p.x), 60 + int(p.y))); };
