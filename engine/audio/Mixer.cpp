@@ -7,7 +7,9 @@ namespace engine {
 
 namespace {
 
-constexpr int kChunk = 256;                  // frames mixed with one set of voice levels
+constexpr int kChunk = 256;  // frames mixed with one set of voice levels
+constexpr std::uint64_t kOneFrame = 1ULL << 32;
+constexpr float kPerFraction = 1.0f / 4294967296.0f;
 constexpr float kLevelGlideSeconds = 0.03f;  // a bus or master change takes this long
 constexpr int kNoteRelease = 1323;           // frames (30 ms) a music note fades when it ends
 constexpr float kLimiterThreshold = 0.89f;   // -1 dBFS: the loudest a frame comes out
@@ -30,6 +32,10 @@ float Falloff(float distance, float nearDistance, float farDistance) {
     const float fadeFrom = 0.75f * farDistance;
     if (distance > fadeFrom) level *= (farDistance - distance) / (farDistance - fadeFrom);
     return level;
+}
+
+std::uint64_t StepOf(float rate) {
+    return static_cast<std::uint64_t>(std::llround(static_cast<double>(rate) * kOneFrame));
 }
 
 std::vector<float> WithGuard(std::vector<float> samples) {
@@ -73,8 +79,10 @@ struct Mixer::Track {
 
 struct Mixer::Voice {
     const std::vector<float>* samples = nullptr;
-    double position = 0.0;
-    float rate = 1.0f;
+    // Where it is in its samples and how far it moves a frame, in 32.32 fixed point: a step of
+    // exactly one frame, the pitch unchanged, keeps whole positions with no rounding.
+    std::uint64_t position = 0;
+    std::uint64_t step = kOneFrame;
     float level = 1.0f;
     float pan = 0.0f;
     Vec3 at{0.0f};
@@ -96,7 +104,9 @@ struct Mixer::Voice {
 Mixer::Mixer()
     : _voices(std::make_unique<std::array<Voice, kMaxVoices * 2>>()),
       _music(std::make_unique<std::array<Voice, kMaxMusicVoices>>()),
-      _acc(2 * kChunk, 0.0f) {}
+      _sumLeft(kChunk, 0.0f),
+      _sumRight(kChunk, 0.0f),
+      _mono(kChunk, 0.0f) {}
 
 Mixer::~Mixer() = default;
 
@@ -179,7 +189,7 @@ bool Mixer::Play(SoundId sound, Vec3 at, float rate, float level) {
 
     Voice voice;
     voice.samples = &source.samples;
-    voice.rate = std::clamp(rate, 0.25f, 4.0f);
+    voice.step = StepOf(std::clamp(rate, 0.25f, 4.0f));
     voice.level = std::clamp(level, 0.0f, 1.0f) * std::clamp(rules.volume, 0.0f, 1.0f);
     voice.at = at;
     voice.positional = rules.positional;
@@ -317,7 +327,7 @@ void Mixer::StartNote(const Track& track, int trackIndex, const LaidNote& note, 
     const auto& instrument = track.instruments[static_cast<std::size_t>(note.instrument)];
     Voice voice;
     voice.samples = &instrument.samples;
-    voice.rate = note.rate;
+    voice.step = StepOf(note.rate);
     voice.level = note.level * instrument.volume;
     voice.pan = instrument.pan;
     voice.bus = Bus::Music;
@@ -364,7 +374,7 @@ void Mixer::Sequence(int frames) {
     }
 }
 
-void Mixer::Render(Voice& voice, float* acc, int frames) {
+void Mixer::Render(Voice& voice, int frames) {
     const int begin = std::min(voice.delay, frames);
     voice.delay -= begin;
     if (begin >= frames) return;
@@ -375,9 +385,11 @@ void Mixer::Render(Voice& voice, float* acc, int frames) {
     }
 
     const std::vector<float>& samples = *voice.samples;
-    const double last = static_cast<double>(samples.size() - 1);
-    const double room = (last - voice.position) / voice.rate;
-    const int available = room <= 0.0 ? 0 : static_cast<int>(std::min(std::ceil(room), 1e9));
+    // Frames before the position reaches the guard frame at the end.
+    const std::uint64_t end = static_cast<std::uint64_t>(samples.size() - 1) << 32;
+    const std::uint64_t room =
+        voice.position >= end ? 0 : (end - voice.position + voice.step - 1) / voice.step;
+    const int available = static_cast<int>(std::min<std::uint64_t>(room, kChunk));
     bool ends = available < count;
     count = std::min(count, available);
 
@@ -396,23 +408,30 @@ void Mixer::Render(Voice& voice, float* acc, int frames) {
         stepRight = (targetRight - right) / static_cast<float>(frames - begin);
     }
 
+    // First the voice alone, read between its samples; then into both sides at their levels,
+    // a loop of plain arithmetic over arrays that the compiler can do four frames at a time.
     const float* s = samples.data();
-    double position = voice.position;
-    const double rate = voice.rate;
-    float* out = acc + 2 * begin;
+    float* __restrict mono = _mono.data();
+    std::uint64_t position = voice.position;
+    const std::uint64_t step = voice.step;
     for (int i = 0; i < count; ++i) {
-        const int index = static_cast<int>(position);
-        const float fraction = static_cast<float>(position - index);
-        const float x = s[index] + (s[index + 1] - s[index]) * fraction;
-        out[2 * i] += x * left;
-        out[2 * i + 1] += x * right;
-        left += stepLeft;
-        right += stepRight;
-        position += rate;
+        const std::size_t index = static_cast<std::size_t>(position >> 32);
+        const float fraction =
+            static_cast<float>(static_cast<std::uint32_t>(position)) * kPerFraction;
+        const float a = s[index];
+        mono[i] = a + (s[index + 1] - a) * fraction;
+        position += step;
+    }
+    float* __restrict l = _sumLeft.data() + begin;
+    float* __restrict r = _sumRight.data() + begin;
+    for (int i = 0; i < count; ++i) {
+        const float at = static_cast<float>(i);
+        l[i] += mono[i] * (left + stepLeft * at);
+        r[i] += mono[i] * (right + stepRight * at);
     }
     voice.position = position;
-    voice.gainLeft = left;
-    voice.gainRight = right;
+    voice.gainLeft = left + stepLeft * static_cast<float>(count);
+    voice.gainRight = right + stepRight * static_cast<float>(count);
     if (ends) voice.live = false;
 }
 
@@ -421,15 +440,15 @@ void Mixer::MixChunk(float* out, int frames) {
     for (int b = 0; b < 3; ++b) _bus[b] = Approach(_bus[b], _busTarget[b], glide);
     _master = Approach(_master, _masterTarget, glide);
 
-    float* acc = _acc.data();
-    std::fill(acc, acc + 2 * frames, 0.0f);
+    std::fill(_sumLeft.begin(), _sumLeft.begin() + frames, 0.0f);
+    std::fill(_sumRight.begin(), _sumRight.begin() + frames, 0.0f);
     if (!_held) Sequence(frames);
     for (Voice& voice : *_voices) {
-        if (voice.live && !(_held && voice.bus == Bus::Effects)) Render(voice, acc, frames);
+        if (voice.live && !(_held && voice.bus == Bus::Effects)) Render(voice, frames);
     }
     if (!_held) {
         for (Voice& voice : *_music)
-            if (voice.live) Render(voice, acc, frames);
+            if (voice.live) Render(voice, frames);
     }
 
     // A peak limiter that reacts at once and lets go slowly: loud moments are turned down
@@ -437,7 +456,8 @@ void Mixer::MixChunk(float* out, int frames) {
     const float release = std::exp(-1.0f / (kLimiterReleaseSeconds * kSampleRate));
     float envelope = _limiterEnvelope;
     for (int i = 0; i < frames; ++i) {
-        const float l = acc[2 * i], r = acc[2 * i + 1];
+        const float l = _sumLeft[static_cast<std::size_t>(i)];
+        const float r = _sumRight[static_cast<std::size_t>(i)];
         const float peak = std::max(std::abs(l), std::abs(r));
         envelope = std::max(peak, envelope * release);
         const float gain = envelope > kLimiterThreshold ? kLimiterThreshold / envelope : 1.0f;

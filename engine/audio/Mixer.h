@@ -97,14 +97,15 @@ class Mixer {
     Voice* FreeVoice();
     void StartNote(const Track& track, int trackIndex, const LaidNote& note, int offset);
     void Sequence(int frames);
-    void Render(Voice& voice, float* acc, int frames);
+    void Render(Voice& voice, int frames);
     void MixChunk(float* out, int frames);
 
     std::vector<std::unique_ptr<Sound>> _sounds;
     std::vector<std::unique_ptr<Track>> _tracks;
     std::unique_ptr<std::array<Voice, kMaxVoices * 2>> _voices;
     std::unique_ptr<std::array<Voice, kMaxMusicVoices>> _music;
-    std::vector<float> _acc;
+    std::vector<float> _sumLeft, _sumRight;  // a chunk's sums, each side apart
+    std::vector<float> _mono;                // one voice's frames of the chunk
     std::uint64_t _serial = 0;
     Vec3 _listener{0.0f};
     Vec3 _right{1.0f, 0.0f, 0.0f};

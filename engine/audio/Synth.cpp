@@ -84,22 +84,16 @@ class Filter {
         _a2 = _g * _a1;
         _a3 = _g * _a2;
     }
-    float Run(float x, FilterMode mode) {
+    template <FilterMode Mode>
+    float Run(float x) {
         float v3 = x - _ic2;
         float v1 = _a1 * _ic1 + _a2 * v3;
         float v2 = _ic2 + _a2 * _ic1 + _a3 * v3;
         _ic1 = 2.0f * v1 - _ic1;
         _ic2 = 2.0f * v2 - _ic2;
-        switch (mode) {
-            case FilterMode::LowPass:
-                return v2;
-            case FilterMode::BandPass:
-                return v1;
-            case FilterMode::HighPass:
-                return x - _k * v1 - v2;
-            case FilterMode::None:
-                break;
-        }
+        if constexpr (Mode == FilterMode::LowPass) return v2;
+        if constexpr (Mode == FilterMode::BandPass) return v1;
+        if constexpr (Mode == FilterMode::HighPass) return x - _k * v1 - v2;
         return x;
     }
 
@@ -112,39 +106,41 @@ int Frames(float seconds) {
     return std::max(0, static_cast<int>(std::lround(seconds * kSampleRate)));
 }
 
-// Adds one layer into `out`, which is long enough for it.
-void AddTone(const Tone& tone, Noise& noise, std::vector<float>& out) {
-    const int start = Frames(std::max(tone.delay, 0.0f));
-    const int count = Frames(tone.seconds);
-    if (count <= 0) return;
-    const float rate = static_cast<float>(kSampleRate);
-    const float startHz = std::max(tone.startHz, 0.0f);
-    const float endHz = std::max(tone.endHz, 0.0f);
-    // An exponential slide, as pitch is heard; a slide to or from 0 Hz becomes a linear one.
-    const bool exponential = startHz > 0.0f && endHz > 0.0f;
-    const float pitchRatio = exponential ? std::pow(endHz / startHz, 1.0f / count) : 1.0f;
-    const float pitchStep = exponential ? 0.0f : (endHz - startHz) / count;
-    const float cutStart = std::clamp(tone.cutoffStartHz, 20.0f, 20000.0f);
-    const float cutEnd = std::clamp(tone.cutoffEndHz, 20.0f, 20000.0f);
-    const float cutRatio = std::pow(cutEnd / cutStart, static_cast<float>(kFilterUpdate) / count);
+// A layer's fixed settings, worked out once before its frames are made.
+struct Layer {
+    int count = 0;
+    int attack = 1, release = 1;
+    float perAttack = 1.0f, perRelease = 1.0f;
+    float startHz = 0.0f, pitchRatio = 1.0f, pitchStep = 0.0f;
+    bool exponential = true;
+    float sustain = 0.0f, decayCoef = 0.0f, duty = 0.5f, level = 1.0f;
+    float vibrato = 0.0f, vibratoStep = 0.0f;
+    float modulation = 0.0f, modRatio = 0.0f;
+    FilterMode filter = FilterMode::None;
+    float cutStart = 2000.0f, cutRatio = 1.0f, resonance = 0.707f;
+};
 
-    const int attack = std::max(1, Frames(std::max(tone.attack, kShortestEdge)));
-    const int release = std::min(count, std::max(1, Frames(std::max(tone.release, kShortestEdge))));
-    const float perAttack = 1.0f / static_cast<float>(attack);
-    const float perRelease = 1.0f / static_cast<float>(release);
-    const float perFrame = 1.0f / rate;
-    const float sustain = std::clamp(tone.sustain, 0.0f, 1.0f);
-    const float decayCoef = tone.decay > 0.0f ? std::exp(-1.0f / (tone.decay * rate)) : 0.0f;
-    const float duty = std::clamp(tone.duty, 0.05f, 0.95f);
-    // Small wobbles: 2^(d·s/12) ≈ 1 + d·s·ln2/12 within 0.2 % for a semitone.
-    const float vibrato = tone.vibratoDepth * 0.05776227f;
+// The frames of one layer, added into `out`. One loop per waveform and filter, so no frame
+// asks which kind of layer it belongs to; the settings are copied to locals, which the writes
+// to `out` cannot touch.
+template <Waveform W, FilterMode Mode>
+void Run(const Layer& layer, Noise& noise, float* out) {
+    constexpr bool filtered = Mode != FilterMode::None;
+    constexpr float perFrame = 1.0f / static_cast<float>(kSampleRate);
     const SineTable& sine = Sine();
-
+    const int count = layer.count, attack = layer.attack, release = layer.release;
+    const float perAttack = layer.perAttack, perRelease = layer.perRelease;
+    const float sustain = layer.sustain, decayCoef = layer.decayCoef, level = layer.level;
+    const float vibrato = layer.vibrato, vibratoStep = layer.vibratoStep;
+    const float modulation = layer.modulation, modRatio = layer.modRatio, duty = layer.duty;
+    const bool exponential = layer.exponential;
+    const float pitchRatio = layer.pitchRatio, pitchStep = layer.pitchStep;
+    const float cutRatio = layer.cutRatio, resonance = layer.resonance;
     Filter filter;
-    float cutoff = cutStart;
-    if (tone.filter != FilterMode::None) filter.Set(cutoff, tone.resonance);
+    float cutoff = layer.cutStart;
+    if (filtered) filter.Set(cutoff, resonance);
 
-    float hz = startHz;
+    float hz = layer.startHz;
     float phase = 0.0f, modPhase = 0.0f, vibPhase = 0.0f;
     float held = noise.Next();
     float decayed = 1.0f;
@@ -161,55 +157,124 @@ void AddTone(const Tone& tone, Noise& noise, std::vector<float>& out) {
         float f = hz;
         if (vibrato != 0.0f) {
             f *= 1.0f + vibrato * sine(vibPhase);
-            vibPhase += tone.vibratoHz * perFrame;
+            vibPhase += vibratoStep;
         }
         const float dt = f * perFrame;
         float x;
-        switch (tone.wave) {
-            case Waveform::Sine:
-                x = sine(phase + (tone.modIndex / kTwoPi) * env * sine(modPhase));
-                modPhase += dt * tone.modRatio;
-                break;
-            case Waveform::Triangle:
-                x = 4.0f * std::abs(phase - 0.5f) - 1.0f;
-                break;
-            case Waveform::Square: {
-                x = phase < duty ? 1.0f : -1.0f;
-                x += PolyBlep(phase, dt);
-                float t = phase - duty;
-                if (t < 0.0f) t += 1.0f;
-                x -= PolyBlep(t, dt);
-                break;
+        if constexpr (W == Waveform::Sine) {
+            if (modulation != 0.0f) {
+                x = sine(phase + modulation * env * sine(modPhase));
+                modPhase += dt * modRatio;
+            } else {
+                x = sine(phase);
             }
-            case Waveform::Saw:
-                x = 2.0f * phase - 1.0f - PolyBlep(phase, dt);
-                break;
-            case Waveform::Noise:
-            default:
-                if (f <= 0.0f) {
-                    x = noise.Next();
-                } else {
-                    if (phase + dt >= 1.0f) held = noise.Next();
-                    x = held;
-                }
-                break;
+        } else if constexpr (W == Waveform::Triangle) {
+            x = 4.0f * std::abs(phase - 0.5f) - 1.0f;
+        } else if constexpr (W == Waveform::Square) {
+            x = phase < duty ? 1.0f : -1.0f;
+            x += PolyBlep(phase, dt);
+            float t = phase - duty;
+            if (t < 0.0f) t += 1.0f;
+            x -= PolyBlep(t, dt);
+        } else if constexpr (W == Waveform::Saw) {
+            x = 2.0f * phase - 1.0f - PolyBlep(phase, dt);
+        } else {
+            if (f <= 0.0f) {
+                x = noise.Next();
+            } else {
+                if (phase + dt >= 1.0f) held = noise.Next();
+                x = held;
+            }
         }
         phase += dt;
         if (phase >= 1.0f) phase -= 1.0f;
 
-        if (tone.filter != FilterMode::None) {
+        if constexpr (filtered) {
             if (i % kFilterUpdate == 0 && cutRatio != 1.0f) {
-                filter.Set(cutoff, tone.resonance);
+                filter.Set(cutoff, resonance);
                 cutoff *= cutRatio;
             }
-            x = filter.Run(x, tone.filter);
+            x = filter.Run<Mode>(x);
         }
-        out[static_cast<std::size_t>(start + i)] += x * env * tone.level;
+        out[i] += x * env * level;
         if (exponential) {
             hz *= pitchRatio;
         } else {
             hz += pitchStep;
         }
+    }
+}
+
+template <Waveform W>
+void RunFiltered(const Layer& layer, Noise& noise, float* out) {
+    switch (layer.filter) {
+        case FilterMode::None:
+            Run<W, FilterMode::None>(layer, noise, out);
+            break;
+        case FilterMode::LowPass:
+            Run<W, FilterMode::LowPass>(layer, noise, out);
+            break;
+        case FilterMode::BandPass:
+            Run<W, FilterMode::BandPass>(layer, noise, out);
+            break;
+        case FilterMode::HighPass:
+            Run<W, FilterMode::HighPass>(layer, noise, out);
+            break;
+    }
+}
+
+// Adds one layer into `out`, which is long enough for it.
+void AddTone(const Tone& tone, Noise& noise, std::vector<float>& out) {
+    const int start = Frames(std::max(tone.delay, 0.0f));
+    Layer layer;
+    layer.count = Frames(tone.seconds);
+    const int count = layer.count;
+    if (count <= 0) return;
+    const float rate = static_cast<float>(kSampleRate);
+    const float startHz = std::max(tone.startHz, 0.0f);
+    const float endHz = std::max(tone.endHz, 0.0f);
+    // An exponential slide, as pitch is heard; a slide to or from 0 Hz becomes a linear one.
+    layer.startHz = startHz;
+    layer.exponential = startHz > 0.0f && endHz > 0.0f;
+    layer.pitchRatio = layer.exponential ? std::pow(endHz / startHz, 1.0f / count) : 1.0f;
+    layer.pitchStep = layer.exponential ? 0.0f : (endHz - startHz) / count;
+    layer.filter = tone.filter;
+    layer.cutStart = std::clamp(tone.cutoffStartHz, 20.0f, 20000.0f);
+    const float cutEnd = std::clamp(tone.cutoffEndHz, 20.0f, 20000.0f);
+    layer.cutRatio = std::pow(cutEnd / layer.cutStart, static_cast<float>(kFilterUpdate) / count);
+    layer.resonance = tone.resonance;
+
+    layer.attack = std::max(1, Frames(std::max(tone.attack, kShortestEdge)));
+    layer.release = std::min(count, std::max(1, Frames(std::max(tone.release, kShortestEdge))));
+    layer.perAttack = 1.0f / static_cast<float>(layer.attack);
+    layer.perRelease = 1.0f / static_cast<float>(layer.release);
+    layer.sustain = std::clamp(tone.sustain, 0.0f, 1.0f);
+    layer.decayCoef = tone.decay > 0.0f ? std::exp(-1.0f / (tone.decay * rate)) : 0.0f;
+    layer.duty = std::clamp(tone.duty, 0.05f, 0.95f);
+    layer.level = tone.level;
+    // Small wobbles: 2^(d·s/12) ≈ 1 + d·s·ln2/12 within 0.2 % for a semitone.
+    layer.vibrato = tone.vibratoDepth * 0.05776227f;
+    layer.vibratoStep = tone.vibratoHz / rate;
+    layer.modulation = tone.modIndex / kTwoPi;
+    layer.modRatio = tone.modRatio;
+
+    float* at = out.data() + start;
+    switch (tone.wave) {
+        case Waveform::Sine:
+            RunFiltered<Waveform::Sine>(layer, noise, at);
+            break;
+        case Waveform::Triangle:
+            RunFiltered<Waveform::Triangle>(layer, noise, at);
+            break;
+        case Waveform::Square:
+            RunFiltered<Waveform::Square>(layer, noise, at);
+            break;
+        case Waveform::Saw:
+            RunFiltered<Waveform::Saw>(layer, noise, at);
+            break;
+        case Waveform::Noise:
+            RunFiltered<Waveform::Noise>(layer, noise, at);
+            break;
     }
 }
 
