@@ -34,9 +34,13 @@ namespace {
 constexpr int kBuffers = 3;
 constexpr int kBufferFrames = 882;
 #else
-// Refilled every couple of milliseconds by the output's thread: 40 ms queued at most.
+// Refilled every couple of milliseconds by the output's thread: 40 ms queued at most, and the
+// device asked to take its frames every 10 ms. A device that keeps to periods of its own (1024
+// frames, say) still finds a whole period queued, and the thread keeps it fed through any stall
+// of the game's frames.
 constexpr int kBuffers = 4;
 constexpr int kBufferFrames = 441;
+constexpr int kDeviceUpdatesPerSecond = 100;
 constexpr auto kPoll = std::chrono::milliseconds(2);
 
 // The libraries below OpenAL write their own complaints to stderr when there is no sound card;
@@ -202,7 +206,12 @@ std::unique_ptr<AudioOutput> OpenSoundDevice() {
         device = alcOpenDevice(nullptr);
     }
     if (!device) return Silent("no sound device opened");
+#ifdef __EMSCRIPTEN__
     const ALCint attributes[] = {ALC_FREQUENCY, kSampleRate, 0};
+#else
+    const ALCint attributes[] = {ALC_FREQUENCY, kSampleRate, ALC_REFRESH, kDeviceUpdatesPerSecond,
+                                 0};
+#endif
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
