@@ -300,7 +300,7 @@ void Bot::PressAButton(const Sight& sight, double now) {
         return;
     }
     // Upgrades in turn, in the order the panel shows them from the left.
-    std::sort(upgrades.begin(), upgrades.end(), [](auto* a, auto* b) {
+    std::stable_sort(upgrades.begin(), upgrades.end(), [](auto* a, auto* b) {
         return engine::ui::ScreenRect(*a).Center().x < engine::ui::ScreenRect(*b).Center().x;
     });
     auto* choice = upgrades[_upgradeTurn % upgrades.size()];
