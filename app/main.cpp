@@ -50,7 +50,7 @@ struct Session {
 
     void AfterFrame() {
         const engine::World& world = runtime.World();
-        if (recorder) recorder->AfterFrame(game::StateHash(world));
+        if (recorder) recorder->AfterFrame([&world] { return game::StateHash(world); });
         if (hashEvery <= 0 || world.Time().FrameCount() % hashEvery != 0) return;
         std::printf("[%7.2fs] frame %lld state_hash %s\n", world.Time().UnscaledTime(),
                     world.Time().FrameCount(), StateHashText(world).c_str());
@@ -73,7 +73,7 @@ struct Session {
     // The recording ends with the state after the last frame, and is written whole.
     bool WriteRecording(const std::string& file) {
         if (!recorder) return true;
-        recorder->AfterFrame(game::StateHash(runtime.World()), true);
+        recorder->AfterFrame([this] { return game::StateHash(runtime.World()); }, true);
         std::string error;
         if (ashgrove::WriteReplay(file, recorder->Recording(), error)) return true;
         std::fprintf(stderr, "ashgrove: no replay written: %s\n", error.c_str());

@@ -1,5 +1,8 @@
 // The browser driver: the page's canvas as the window, WebGL 2 for drawing, the page's touch,
 // mouse, keyboard and visibility for input and app pause; one world frame per animation frame.
+// Every game is recorded from its start (window.ashgrove.replay()). A test query
+// (?bot=good&seed=1&level=1&seconds=60) plays a test game instead: the bot at the controls of
+// a 540x960 screen, a save held in memory, frames of 1/60 s as fast as the page can.
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -13,16 +16,24 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/Replay.h"
 #include "app/Runtime.h"
 #include "app/UiDump.h"
 #include "engine/audio/OpenAlOutput.h"
+#include "engine/core/Digest.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphics.h"
+#include "game/ashgrove/StateHash.h"
+#include "game/ashgrove/data/SaveKeys.h"
 #include "game/ashgrove/player/PlayerMove.h"
+#include "game/bot/Bot.h"
+#include "game/bot/PlayReport.h"
 #include "game/tollwick/panel/GamePanel.h"
 #include "game/tollwick/panel/PanelBase.h"
 #include "game/tollwick/panel/PausePanel.h"
@@ -34,6 +45,72 @@ constexpr const char* kCanvas = "#canvas";
 // Where the page's virtual file system holds what --preload-file packed (app/web/CMakeLists.txt).
 constexpr const char* kContentDir = "/content";
 constexpr int kMouse = 0;
+
+// The page's query string ("?bot=good&seed=1"), written into `out`; its length in bytes.
+EM_JS(int, ashgrove_query, (char* out, int size), {
+    const query = window.location.search || "";
+    stringToUTF8(query, out, size);
+    return lengthBytesUTF8(query);
+});
+
+// A test game, asked for by the page's query: the bot plays from a fresh save held in memory on
+// the desktop's default screen, and the page runs its frames at 1/60 s as fast as it can.
+struct TestGame {
+    static constexpr float kWidth = 540.0f, kHeight = 960.0f;
+    std::string profile;  // the bot's; empty: no test game
+    std::uint64_t seed = 1;
+    int level = 0;  // > 0: start from this level
+    double seconds = 60.0;
+    long long hashEvery = 0;  // the state hash every this many frames, into state().test.hashes
+};
+
+template <class T>
+bool Whole(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    T value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9' || value > (static_cast<T>(-1) / 2 - 9) / 10) return false;
+        value = static_cast<T>(value * 10 + (c - '0'));
+    }
+    out = value;
+    return true;
+}
+
+// The test game the query asks for (none without bot=); false and why when a value is wrong.
+bool ReadTestQuery(const std::string& query, TestGame& game, std::string& error) {
+    std::size_t at = query.empty() || query[0] != '?' ? 0 : 1;
+    while (at < query.size()) {
+        std::size_t end = query.find('&', at);
+        if (end == std::string::npos) end = query.size();
+        const std::string pair = query.substr(at, end - at);
+        at = end + 1;
+        const std::size_t eq = pair.find('=');
+        const std::string key = pair.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : pair.substr(eq + 1);
+        bool ok = true;
+        std::uint64_t n = 0;
+        if (key == "bot") {
+            ok = game::bot::ParseProfile(value).has_value();
+            game.profile = value;
+        } else if (key == "seed") {
+            ok = Whole(value, game.seed);
+        } else if (key == "level") {
+            ok = Whole(value, n) && n >= 1 && n <= 1000000;
+            game.level = static_cast<int>(n);
+        } else if (key == "seconds") {
+            ok = Whole(value, n) && n <= 86400;
+            game.seconds = static_cast<double>(n);
+        } else if (key == "hashEvery") {
+            ok = Whole(value, n) && n >= 1;
+            game.hashEvery = static_cast<long long>(n);
+        }
+        if (!ok) {
+            error = "the test query's " + key + " '" + value + "' is not one the game takes";
+            return false;
+        }
+    }
+    return true;
+}
 
 // The page knows when the first frame was drawn (the time to first frame is measured there).
 EM_JS(void, ashgrove_first_frame_drawn, (), {
@@ -109,7 +186,29 @@ std::optional<engine::Key> KeyOf(const EmscriptenKeyboardEvent& e) {
 // The running page: the game, its drawing and what the page's events fed it.
 class Page {
   public:
-    explicit Page(std::unique_ptr<ashgrove::Runtime> runtime) : _runtime(std::move(runtime)) {}
+    Page(std::unique_ptr<ashgrove::Runtime> runtime, TestGame test)
+        : _runtime(std::move(runtime)), _test(std::move(test)) {}
+
+    // The bot and its report for a test game, the recorder for every game; before Start.
+    bool Prepare(const ashgrove::RuntimeSettings& settings, std::string& error) {
+        auto& world = _runtime->World();
+        if (!_test.profile.empty()) {
+            if (_test.level > 0)
+                _runtime->Services().Save().SetInt(game::SaveKeys::Level, _test.level + 1);
+            world.AddSystem<game::bot::Bot>(world, *game::bot::ParseProfile(_test.profile),
+                                            _test.seed);
+            world.AddSystem<game::bot::PlayReport>(world, [this, &world](const std::string& line) {
+                char at[32];
+                std::snprintf(at, sizeof at, "[%7.2fs] ", world.Time().UnscaledTime());
+                _lines.push_back(at + line);
+            });
+        }
+        const std::string content = ashgrove::ContentDigestText(settings.contentDir, error);
+        if (content.empty()) return false;
+        _recorder = &world.AddSystem<engine::InputRecorder>(world);
+        ashgrove::TagStart(_recorder->Recording(), settings, content, *_runtime, -1);
+        return true;
+    }
 
     bool Start(std::string& error) {
         EmscriptenWebGLContextAttributes attributes;
@@ -149,9 +248,18 @@ class Page {
         }
         Resize();
         auto& world = _runtime->World();
-        // A hidden tab gets no animation frames; the first one back is a plain frame, and the
-        // core clamps any longer gap to its longest frame.
-        world.Frame((now - _last) / 1000.0);
+        if (!_test.profile.empty()) {
+            // As many frames as fit in a short slice of the page's time, then one drawing.
+            while (!TestDone() && emscripten_get_now() - now < 25.0) {
+                world.Frame(1.0 / 60.0);
+                AfterFrame();
+            }
+        } else {
+            // A hidden tab gets no animation frames; the first one back is a plain frame, and
+            // the core clamps any longer gap to its longest frame.
+            world.Frame((now - _last) / 1000.0);
+            AfterFrame();
+        }
         _last = now;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         _renderer->Render(world, _width, _height);
@@ -161,10 +269,25 @@ class Page {
         }
     }
 
+    // The game recorded so far, as a replay file's bytes; it ends with the state now.
+    const std::string& Replay() {
+        _recorder->AfterFrame([this] { return game::StateHash(_runtime->World()); }, true);
+        _replay = ashgrove::ReplayBytes(_recorder->Recording());
+        return _replay;
+    }
+
     std::string State() const {
         auto& world = _runtime->World();
         nlohmann::json state;
         state["frames"] = world.Time().FrameCount();
+        state["stateHash"] = engine::Digest::Hex(game::StateHash(world));
+        state["test"] = nullptr;
+        if (!_test.profile.empty()) {
+            nlohmann::json hashes = nlohmann::json::array();
+            for (const auto& [frame, hash] : _hashes)
+                hashes.push_back({{"frame", frame}, {"stateHash", hash}});
+            state["test"] = {{"done", TestDone()}, {"lines", _lines}, {"hashes", hashes}};
+        }
         state["time"] = world.Time().UnscaledTime();
         state["paused"] = _paused;
         static const char* const kAudioStates[] = {"none", "running", "suspended", "other"};
@@ -212,14 +335,31 @@ class Page {
   private:
     engine::Input* TheInput() const { return engine::Input::Of(_runtime->World()); }
 
+    bool TestDone() const {
+        return _runtime->World().Time().UnscaledTime() >= _test.seconds - 1e-9;
+    }
+
+    void AfterFrame() {
+        const auto& world = _runtime->World();
+        _recorder->AfterFrame([&world] { return game::StateHash(world); });
+        const long long frame = world.Time().FrameCount();
+        if (_test.hashEvery > 0 && frame % _test.hashEvery == 0)
+            _hashes.emplace_back(frame, engine::Digest::Hex(game::StateHash(world)));
+    }
+
     // The canvas's backing store follows its size on the page times the device pixel ratio, so
     // a phone's screen is drawn pixel for pixel; layout and the pointer work in those pixels.
     void Resize() {
         double cssWidth = 0.0, cssHeight = 0.0;
         emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
         _pixelRatio = emscripten_get_device_pixel_ratio();
-        const int width = std::max(1, static_cast<int>(std::lround(cssWidth * _pixelRatio)));
-        const int height = std::max(1, static_cast<int>(std::lround(cssHeight * _pixelRatio)));
+        int width = std::max(1, static_cast<int>(std::lround(cssWidth * _pixelRatio)));
+        int height = std::max(1, static_cast<int>(std::lround(cssHeight * _pixelRatio)));
+        // A test game plays and draws the screen a desktop run has, whatever the page's size.
+        if (!_test.profile.empty()) {
+            width = static_cast<int>(TestGame::kWidth);
+            height = static_cast<int>(TestGame::kHeight);
+        }
         if (width != _width || height != _height) {
             _width = width;
             _height = height;
@@ -230,8 +370,10 @@ class Page {
         if (auto* input = TheInput()) {
             input->SetScreenSize({static_cast<float>(_width), static_cast<float>(_height)});
             auto pixels = [this](double css) { return static_cast<float>(css * _pixelRatio); };
-            input->SetSafeInsets(
-                {pixels(safe[0]), pixels(safe[1]), pixels(safe[2]), pixels(safe[3])});
+            if (_test.profile.empty()) {
+                input->SetSafeInsets(
+                    {pixels(safe[0]), pixels(safe[1]), pixels(safe[2]), pixels(safe[3])});
+            }
         }
         ashgrove_canvas_origin(&_originX, &_originY);
     }
@@ -367,6 +509,11 @@ class Page {
     }
 
     std::unique_ptr<ashgrove::Runtime> _runtime;
+    TestGame _test;
+    engine::InputRecorder* _recorder = nullptr;
+    std::vector<std::string> _lines;
+    std::vector<std::pair<long long, std::string>> _hashes;
+    std::string _replay;
     std::unique_ptr<engine::render::Renderer> _renderer;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _context = 0;
     std::map<long, int> _fingers;
@@ -382,6 +529,7 @@ class Page {
 // The page lives as long as the tab; the main loop and the exported calls reach it here.
 std::unique_ptr<Page> thePage;
 std::string theState;
+std::string theReplay;
 
 }  // namespace
 
@@ -391,6 +539,16 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* ashgrove_state() {
     theState = thePage ? thePage->State() : std::string("null");
     return theState.c_str();
+}
+
+// The game recorded so far as a replay file, for window.ashgrove.replay(): where its bytes
+// begin, and how many there are.
+EMSCRIPTEN_KEEPALIVE const char* ashgrove_replay() {
+    theReplay = thePage ? thePage->Replay() : std::string();
+    return theReplay.data();
+}
+EMSCRIPTEN_KEEPALIVE int ashgrove_replay_size() {
+    return static_cast<int>(theReplay.size());
 }
 
 // The screen's elements for tests and the console: window.ashgrove.ui().
@@ -405,14 +563,27 @@ int main() {
     ashgrove::RuntimeSettings settings;
     settings.contentDir = kContentDir;
     std::string error;
+    std::string query(4096, '\0');
+    query.resize(static_cast<std::size_t>(
+        std::clamp(ashgrove_query(query.data(), static_cast<int>(query.size())), 0, 4095)));
+    TestGame test;
+    if (!ReadTestQuery(query, test, error)) {
+        std::fprintf(stderr, "ashgrove: %s\n", error.c_str());
+        ashgrove_show_failure(error.c_str());
+        return 1;
+    }
+    if (!test.profile.empty()) {
+        settings.seed = test.seed;
+        settings.memorySave = ashgrove::MemorySave{{}, false, engine::Platform::Browser};
+    }
     auto runtime = ashgrove::Runtime::Create(settings, error);
     if (!runtime) {
         std::fprintf(stderr, "ashgrove: the content could not be loaded: %s\n", error.c_str());
         ashgrove_show_failure(("the content could not be loaded: " + error).c_str());
         return 1;
     }
-    thePage = std::make_unique<Page>(std::move(runtime));
-    if (!thePage->Start(error)) {
+    thePage = std::make_unique<Page>(std::move(runtime), test);
+    if (!thePage->Prepare(settings, error) || !thePage->Start(error)) {
         std::fprintf(stderr, "ashgrove: %s\n", error.c_str());
         ashgrove_show_failure(error.c_str());
         return 1;

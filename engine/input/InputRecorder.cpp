@@ -14,14 +14,14 @@ void InputRecorder::BeginFrame() {
                         input ? input->TakeJournal() : std::vector<InputEvent>{});
 }
 
-void InputRecorder::AfterFrame(std::uint64_t stateHash, bool always) {
+void InputRecorder::AfterFrame(const std::function<std::uint64_t()>& stateHash, bool always) {
     const auto frame = static_cast<std::int64_t>(_recording.frames.size());
-    if (frame == 0) return;
+    if (frame == 0 || (!always && frame % kCheckEvery != 0)) return;
     if (!_recording.checks.empty() && _recording.checks.back().frame == frame) {
-        _recording.checks.back().stateHash = stateHash;
+        _recording.checks.back().stateHash = stateHash();
         return;
     }
-    if (always || frame % kCheckEvery == 0) _recording.checks.push_back({frame, stateHash});
+    _recording.checks.push_back({frame, stateHash()});
 }
 
 }  // namespace engine

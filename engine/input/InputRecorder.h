@@ -3,6 +3,7 @@
 // before it, and the state hashes its driver hands in after frames.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/System.h"
 #include "engine/input/InputRecording.h"
@@ -20,8 +21,9 @@ class InputRecorder final : public System {
     explicit InputRecorder(World& world);
 
     void BeginFrame() override;
-    // The state hash after the frame just played; kept every kCheckEvery frames, or always.
-    void AfterFrame(std::uint64_t stateHash, bool always = false);
+    // After a frame: the state hash is taken and kept every kCheckEvery frames, or now when
+    // `always` (the last frame).
+    void AfterFrame(const std::function<std::uint64_t()>& stateHash, bool always = false);
 
     const InputRecording& Recording() const { return _recording; }
     InputRecording& Recording() { return _recording; }

@@ -4,9 +4,10 @@
 //
 //   node play.mjs DIST_DIR [SCREENSHOT_DIR]
 
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
+import os from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
 
@@ -70,6 +71,26 @@ async function waitForState(page, what, predicate, arg, timeout = 60000) {
     const state = await page.evaluate(() => window.ashgrove && window.ashgrove.state());
     throw new Error(`waiting for ${what}: ${error.message}\nlast state: ${JSON.stringify(state)}`);
   }
+}
+
+// The state hash the repository pins for the pinned game, and the query that plays it.
+const pinnedHash = fs.readFileSync(new URL("../pinned-state-hash.txt", import.meta.url), "utf8")
+  .split("\n").find((line) => line && !line.startsWith("#"));
+const pinnedQuery = "?bot=good&seed=1&level=1&seconds=60";
+
+// A page's recording played by the desktop program, when the test knows where it is
+// (ASHGROVE_EXE): its exit code, event lines and summary.
+function replayOnDesktop(bytes, name) {
+  const exe = process.env.ASHGROVE_EXE;
+  if (!exe || !fs.existsSync(exe)) return null;
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "ashgrove-web-")), name);
+  fs.writeFileSync(file, Buffer.from(bytes));
+  const run = spawnSync(exe, ["--replay", file], { encoding: "utf8" });
+  fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  const lines = run.stdout.trim().split("\n");
+  const summary = lines.length && lines[lines.length - 1].startsWith("{")
+    ? JSON.parse(lines.pop()) : null;
+  return { code: run.status, err: run.stderr, lines, summary };
 }
 
 async function screenshot(page, name) {
@@ -302,6 +323,15 @@ try {
   await tapElement(resume);
   await waitForState(phone, "the game to run on after RESUME", (s) => !s.pausePanel && s.timeScale === 1);
   check(true, "a finger on the pause button pauses and RESUME plays on");
+  // The game played here by touch, with its pause, replays on the desktop to the same state.
+  const phoneReplay = await phone.evaluate(() => Array.from(window.ashgrove.replay()));
+  const phoneHash = (await phone.evaluate(() => window.ashgrove.state())).stateHash;
+  const replayedPhone = replayOnDesktop(phoneReplay, "phone.replay");
+  if (replayedPhone) {
+    check(replayedPhone.code === 0 && replayedPhone.summary?.state_hash === phoneHash,
+      `the phone's game (${phoneReplay.length} bytes) replays on the desktop to state_hash ` +
+      `${replayedPhone.summary?.state_hash} (the page: ${phoneHash})${replayedPhone.err ? ": " + replayedPhone.err : ""}`);
+  }
   await notched.close();
 
   // A computer's browser: a wide window shows a portrait column in its middle, and the mouse
@@ -323,6 +353,34 @@ try {
     (s, frames) => "StartPanel" in s.panels && s.frames > frames, deskPlaying.frames);
   check(true, "the mouse pressed the restart button");
   await desk.close();
+
+  // The pinned game in the page: the bot plays at 1/60 s a frame as fast as it can and ends on
+  // the state hash every desktop build ends on.
+  const pinned = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const pinnedPage = await pinned.newPage();
+  pinnedPage.on("pageerror", (error) => errors.push(error.message));
+  const pinnedStarted = Date.now();
+  await pinnedPage.goto(url + pinnedQuery);
+  const played = await waitForState(pinnedPage, "the pinned game to play 60 s",
+    (s) => s.test && s.test.done, null, 600000);
+  console.log(`pinned game: ${played.frames} frames in ${Date.now() - pinnedStarted} ms`);
+  check(played.frames === 3600 && played.stateHash === pinnedHash,
+    `the pinned game (${pinnedQuery}) ends on state_hash ${played.stateHash} after ` +
+    `${played.frames} frames; tests/pinned-state-hash.txt holds ${pinnedHash}`);
+  if (played.stateHash !== pinnedHash) {
+    console.log("     The page parts from the desktop builds, or seeded games changed: see the message of\n" +
+      "     tests/e2e/PinnedGameTest.cpp. Add &hashEvery=60 to the query and read state().test.hashes\n" +
+      "     beside the desktop's --hash-every 60 to find the first frame where they part.");
+  }
+  const pinnedReplay = await pinnedPage.evaluate(() => Array.from(window.ashgrove.replay()));
+  const replayedPinned = replayOnDesktop(pinnedReplay, "pinned.replay");
+  if (replayedPinned) {
+    check(replayedPinned.code === 0 && replayedPinned.summary?.state_hash === pinnedHash &&
+      replayedPinned.lines.join("\n") === played.test.lines.join("\n"),
+      `its recording replays on the desktop with the page's ${played.test.lines.length} event ` +
+      `lines and state_hash ${replayedPinned.summary?.state_hash}`);
+  }
+  await pinned.close();
 
   check(errors.length === 0, `no page errors${errors.length ? ": " + errors.join(" | ") : ""}`);
 } catch (error) {

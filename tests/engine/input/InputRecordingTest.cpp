@@ -271,15 +271,23 @@ TEST(InputRecordingTest, TheRecorderKeepsAHashEverySixtyFramesAndTheLastOneAsked
     engine::World world;
     world.AddSystem<engine::Input>();
     auto& recorder = world.AddSystem<engine::InputRecorder>(world);
-    recorder.AfterFrame(1, true);  // before any frame: nothing to check
+    int taken = 0;
+    auto hash = [&](std::uint64_t value) {
+        return [&taken, value] {
+            ++taken;
+            return value;
+        };
+    };
+    recorder.AfterFrame(hash(1), true);  // before any frame: nothing to check
     for (int f = 1; f <= 130; ++f) {
         world.Frame(1.0 / 60.0);
-        recorder.AfterFrame(static_cast<std::uint64_t>(f));
+        recorder.AfterFrame(hash(static_cast<std::uint64_t>(f)));
     }
-    recorder.AfterFrame(999, true);
+    EXPECT_EQ(taken, 2) << "a hash taken on a frame that keeps none";
+    recorder.AfterFrame(hash(999), true);
     const std::vector<InputRecording::Check> expected = {{60, 60}, {120, 120}, {130, 999}};
     EXPECT_EQ(recorder.Recording().checks, expected);
-    recorder.AfterFrame(1000, true);  // the same frame again: its check is replaced
+    recorder.AfterFrame(hash(1000), true);  // the same frame again: its check is replaced
     EXPECT_EQ(recorder.Recording().checks.back(), (InputRecording::Check{130, 1000}));
     EXPECT_EQ(recorder.Recording().checks.size(), 3u);
 }
