@@ -133,10 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                Replace("scenes/Level01.json", R"("houseCapacity": 3)", R"("houseCapacity": -3)"),
                "Level01.json: object 'Areas/House', component 'HouseHealth', field "
                "'houseCapacity': -3 is outside 0 to 10000 people"},
-        Damage{"NegativeTimer",
-               Replace("scenes/Level01.json", R"("timer": 10})", R"("timer": -10})"),
+        Damage{"NegativeTimer", Replace("scenes/Level01.json", R"("timer": 8})", R"("timer": -8})"),
                "Level01.json: object 'ZombieSpawnManager', component 'ZombieSpawnManager', field "
-               "'timer': -10 is outside 0.02 to 600 s"},
+               "'timer': -8 is outside 0.02 to 600 s"},
         Damage{"TurretSlotPastThePool",
                Replace("scenes/Level01.json", R"("Turret:HouseDefense": {"index": 1)",
                        R"("Turret:HouseDefense": {"index": 99)"),

@@ -84,17 +84,17 @@ TEST_F(BotPlayTest, TheReportTellsEveryUnlockAndLevelUp) {
         << summary;
 }
 
-// Level 1 has no turret by its zombie house and its player's house stands far back: nothing
+// Level 2 has no turret by its zombie houses and its player's house stands far back: nothing
 // pays there, so the good player plays the very game the direct one does.
 TEST_F(BotPlayTest, WhereNoTurretPaysTheGoodPlayerPlaysTheDirectOnesGame) {
     std::string good;
     {
-        auto run = Play(Profile::Good, 2, 3);
+        auto run = Play(Profile::Good, 3, 3);
         ASSERT_TRUE(run->Ready());
         EXPECT_EQ(run->report->LevelsWon(), 1);
         good = run->Transcript();
     }
-    auto direct = Play(Profile::Direct, 2, 3);
+    auto direct = Play(Profile::Direct, 3, 3);
     ASSERT_TRUE(direct->Ready());
     EXPECT_EQ(good, direct->Transcript());
 }

@@ -368,7 +368,7 @@ TEST_F(E2eTest, SoundChangesNothingInASeededGame) {
             int kinds = 0;
             for (int k = 0; k < static_cast<int>(SoundKind::Count); ++k)
                 kinds += run.runtime->Audio()->PlayCount(k) > 0;
-            EXPECT_GE(kinds, 8) << run.runtime->Audio()->PlayCountsJson();
+            EXPECT_GE(kinds, 10) << run.runtime->Audio()->PlayCountsJson();
         }
         return Played{run.Transcript() + run.report->SummaryFields() + " at frame " +
                           std::to_string(run.World().Time().FrameCount()),

@@ -155,6 +155,10 @@ TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
             EXPECT_EQ(zones, 1) << where;
             // Level N numbers its areas N0 to N9, so no two levels can ever pick the same one.
             EXPECT_EQ(area->index / 10, scene - 1) << where << " has index " << area->index;
+            // From a fresh save every area takes people: a house with one building level
+            // would stand full from the start and never fill.
+            EXPECT_GT(area->HouseCapacity(), 0) << where << " is full before anyone goes in";
+            EXPECT_NE(area->DefenseAreaTypeState(), game::DefenseAreaType::Full) << where;
             auto [it, added] = indexOwner.emplace(area->index, where);
             EXPECT_TRUE(added) << where << " shares index " << area->index << " with "
                                << it->second;
