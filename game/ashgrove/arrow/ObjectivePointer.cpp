@@ -14,6 +14,7 @@
 #include "game/ashgrove/defense/AreaHealth.h"
 #include "game/ashgrove/manager/HouseManager.h"
 #include "game/ashgrove/manager/PeopleManager.h"
+#include "game/tollwick/base/KeptLookup.h"
 
 namespace game {
 
@@ -80,7 +81,7 @@ engine::Transform* ObjectivePointer::Choose(engine::Vec3 from, bool& followers) 
 
 void ObjectivePointer::OnLateFrame() {
     engine::World& world = GetWorld();
-    if (!_player) _player = world.Find("Player");
+    if (!_player) _player = FindKept(world, "Player");
     engine::Camera* camera = engine::Camera::Main(world);
     engine::Canvas* canvas = engine::ui::CanvasOf(Object());
     engine::Input* input = engine::Input::Of(world);

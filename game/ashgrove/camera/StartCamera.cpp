@@ -11,6 +11,7 @@
 #include "engine/view/MeshData.h"
 #include "engine/view/Renderers.h"
 #include "game/ashgrove/defense/playerhouse/PlayerHouse.h"
+#include "game/tollwick/base/KeptLookup.h"
 #include "game/tollwick/panel/StartPanel.h"
 
 namespace game {
@@ -54,7 +55,7 @@ void StartCamera::OnFrame() {
 void StartCamera::Frame() {
     engine::World& world = GetWorld();
     std::vector<engine::Vec3> points;
-    if (engine::SceneObject* player = world.Find("Player")) {
+    if (engine::SceneObject* player = FindKept(world, "Player")) {
         const engine::Vec3 p = player->GetTransform().Position();
         for (float dx : {-kPlayerRadius, kPlayerRadius})
             for (float dz : {-kPlayerRadius, kPlayerRadius})

@@ -20,6 +20,7 @@
 #include "game/ashgrove/npc/ZombieState.h"
 #include "game/ashgrove/player/PlayerAutoFire.h"
 #include "game/ashgrove/player/PlayerHealth.h"
+#include "game/tollwick/base/KeptLookup.h"
 #include "game/tollwick/manager/UIManager.h"
 #include "game/tollwick/sound/GameSound.h"
 
@@ -59,7 +60,7 @@ engine::Camera* AgentController::MainCamera() {
 
 engine::Transform* AgentController::Target() {
     if (!_target) {
-        if (engine::SceneObject* player = GetWorld().Find("Player"))
+        if (engine::SceneObject* player = FindKept(GetWorld(), "Player"))
             _target = &player->GetTransform();
     }
     return _target.Get();

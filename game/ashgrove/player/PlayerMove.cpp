@@ -12,6 +12,7 @@
 #include "game/ashgrove/data/SaveKeys.h"
 #include "game/ashgrove/player/PlayerAutoFire.h"
 #include "game/ashgrove/player/PlayerUpgrade.h"
+#include "game/tollwick/base/KeptLookup.h"
 #include "game/tollwick/manager/UIManager.h"
 
 namespace game {
@@ -109,7 +110,7 @@ void PlayerMove::PausedStep() {
 
 engine::FloatingJoystick* PlayerMove::FindJoystick() {
     if (Joystick) return Joystick.Get();
-    if (engine::SceneObject* found = GetWorld().Find(kJoystickName))
+    if (engine::SceneObject* found = FindKept(GetWorld(), kJoystickName))
         Joystick = found->GetComponent<engine::FloatingJoystick>();
     if (!Joystick && !_joystickMissingTold) {
         _joystickMissingTold = true;

@@ -70,6 +70,27 @@ TEST_F(AgentTest, AnAgentTakenAgainFromThePoolIsAFreshZombie) {
     EXPECT_EQ(game::AgentController::OnZombieTarget.SubscriberCount(), 2u);
 }
 
+// Every agent finds the object named "Player" by one search that all share; when a level puts a
+// new player in place of a destroyed one, the agents made before and after find the new one.
+TEST_F(AgentTest, ADestroyedAndReplacedPlayerIsFoundAgain) {
+    game::AgentController& before = Spawn({4, 0, 4});
+    ASSERT_EQ(before.Target(), &player->GetTransform());
+    ASSERT_EQ(before.ZombieState->TargetTransform(), &player->GetTransform());
+
+    world.Destroy(*player);
+    Step();
+    EXPECT_EQ(before.Target(), nullptr) << "no object named Player is left";
+    auto& replaced = scene->CreateObject("Player");
+    // Taken as the spawner would, without the fire list that went with the old player.
+    engine::SceneObject* taken = game::Pool::Instance()->GetPooledObject(game::Pool::kZombieSlot);
+    taken->SetActive(true);
+    game::AgentController& after = *taken->GetComponent<game::AgentController>();
+    EXPECT_EQ(after.Target(), &replaced.GetTransform());
+    EXPECT_EQ(after.ZombieState->TargetTransform(), &replaced.GetTransform());
+    EXPECT_EQ(after.PeopleState->TargetTransform(), &replaced.GetTransform());
+    EXPECT_EQ(before.Target(), &replaced.GetTransform());
+}
+
 TEST_F(AgentTest, BulletsOfFiftyHitTwiceThenConvertWithoutDamage) {
     game::AgentController& zombie = Spawn({4, 0, 4});
     engine::Vec3 start = zombie.GetTransform().Position();
