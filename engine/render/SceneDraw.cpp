@@ -414,6 +414,8 @@ class FrameBuild {
         target.ex = turn[0] * pose.scale.x;
         target.ey = turn[1] * -pose.scale.y;
         target.origin = pose.position - target.ex * (size.x * 0.5f) - target.ey * (size.y * 0.5f);
+        // No inset covers a canvas in the world: its safe area is all of it.
+        target.safe = {Vec2(0.0f), size};
         CanvasTree(canvas, target);
     }
 
@@ -428,13 +430,13 @@ class FrameBuild {
         target.out = &_list.screenQuads;
         target.ex = {f.x, 0.0f, 0.0f};
         target.ey = {0.0f, f.y, 0.0f};
+        target.safe = canvas.SafeRect();
         CanvasTree(canvas, target);
     }
 
     // The canvas's elements in draw order: parents before children, later siblings on top.
-    // Canvases further down are trees of their own.
-    void CanvasTree(const Canvas& canvas, CanvasTarget& target) {
-        target.safe = canvas.SafeRect();
+    // Canvases further down are trees of their own. The target holds the canvas's safe area.
+    void CanvasTree(const Canvas& canvas, const CanvasTarget& target) {
         Placement root;
         root.rect = {Vec2(0.0f), canvas.Size()};
         // The canvas's own object draws only what it holds besides the canvas (mostly nothing).

@@ -48,8 +48,9 @@ Vec2 Canvas::Size() const {
 
 Box2 Canvas::SafeRect() const {
     const Box2 whole{Vec2(0.0f), Size()};
+    if (mode == CanvasMode::World) return whole;
     Input* input = Input::Of(GetWorld());
-    if (mode == CanvasMode::World || !input) return whole;
+    if (!input) return whole;
     const SafeInsets& safe = input->Safe();
     const float s = ScaleFactor();
     if (s <= 0.0f) return whole;
