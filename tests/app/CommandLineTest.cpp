@@ -249,11 +249,33 @@ TEST(CommandLineTest, ABotGameWritesItsSoundAsLongAsItPlays) {
     // What the bot's lines tell happened, its sounds tell too.
     EXPECT_EQ(Field(first.out, "win_jingle"), Field(first.out, "levels_won"));
     EXPECT_EQ(Field(first.out, "upgrade_chosen"), Lines(first.out, "upgrade chosen:"));
-    EXPECT_GE(Field(first.out, "area_unlocked"), Lines(first.out, "zombie house converted"));
-    EXPECT_EQ(Field(first.out, "conversion"), Field(first.out, "converted"));
+    EXPECT_EQ(Field(first.out, "conversion"),
+              Field(first.out, "converted") + Lines(first.out, "zombie house converted"));
     EXPECT_GE(Field(first.out, "button_click"), 1.0) << "the tap that starts play";
     EXPECT_GT(Field(first.out, "player_shot"), 0.0);
     EXPECT_GT(Field(first.out, "zombie_hit"), 0.0);
+}
+
+// Level 10 has houses and a defense area the good bot fills, one house twice, and four zombie
+// houses it wins back: each area chimes its unlock once, each growth its level-up, and a zombie
+// house its conversion, as the summary counts them.
+TEST(CommandLineTest, ABotGamesUnlockAndLevelUpSoundsMatchItsCounts) {
+    auto dir = TempDir("unlocks");
+    Outcome run =
+        Execute("--headless --bot --seed 1 --level 10 --seconds 400 --data-dir " + dir.string());
+    ASSERT_EQ(run.code, 0) << run.out;
+    ASSERT_EQ(Field(run.out, "levels_won"), 1.0) << run.out;
+    const double unlocked = Field(run.out, "areas_unlocked");
+    const double levelUps = Field(run.out, "house_level_ups");
+    ASSERT_GE(unlocked, 2.0) << run.out;
+    ASSERT_GT(levelUps, 1.0) << run.out;
+    ASSERT_LT(Lines(run.out, "area unlocked: House"), Lines(run.out, "house level-up: House"))
+        << "a house fills a second time";
+    EXPECT_EQ(Field(run.out, "area_unlocked"), unlocked);
+    EXPECT_EQ(Lines(run.out, "area unlocked:"), unlocked);
+    EXPECT_EQ(Field(run.out, "house_level_up"), levelUps);
+    EXPECT_EQ(Field(run.out, "conversion"),
+              Field(run.out, "converted") + Lines(run.out, "zombie house converted"));
 }
 
 TEST(CommandLineTest, AWaveFileThatCannotBeWrittenStopsTheRunWithTheReason) {

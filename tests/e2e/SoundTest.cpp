@@ -102,6 +102,7 @@ struct Event {
     std::function<std::vector<Heard>(GameRun&)> happen;
     bool sinceStart = false;  // it happened as play began, before the case looks
     int scene = 2;            // the level scene played: level 1, or level 3 for its houses
+    std::vector<SoundKind> unheard = {};  // kinds it must not ask for
 };
 
 const Event kEvents[] = {
@@ -156,7 +157,8 @@ const Event kEvents[] = {
          game::DefenseBase* turret = house.DefenseArea();
          Zombie(turret->GetTransform().Position() + engine::Vec3(2.0f, 0.0f, 0.0f));
          run.Until([] { return false; }, turret->timer + 0.5);
-         return {{SoundKind::HouseLevelUp, house.GetTransform().Position()},
+         return {{SoundKind::AreaUnlocked, house.GetTransform().Position()},
+                 {SoundKind::HouseLevelUp, house.GetTransform().Position()},
                  {SoundKind::TurretShot, turret->GetTransform().Position()}};
      },
      false, 4},
@@ -183,9 +185,12 @@ const Event kEvents[] = {
      [](GameRun& run) -> std::vector<Heard> {
          auto& zombies = The<game::AreaHealth>(run, "Areas/ZombieHouse");
          Fill(zombies);
-         return {{SoundKind::AreaUnlocked, zombies.GetTransform().Position()},
+         return {{SoundKind::Conversion, zombies.GetTransform().Position()},
                  {SoundKind::WinJingle, std::nullopt}};
-     }},
+     },
+     false,
+     2,
+     {SoundKind::AreaUnlocked}},
     {"an upgrade is chosen",
      [](GameRun&) -> std::vector<Heard> {
          game::UIManager::Instance()->SpeedButton();
@@ -235,6 +240,12 @@ TEST_P(SoundEvents, AskForTheirSoundsWhereTheyHappen) {
         }
         EXPECT_NE(found, requests.end())
             << game::SoundName(heard.kind) << " not asked for there; asked:" << asked;
+    }
+    for (SoundKind kind : event.unheard) {
+        EXPECT_TRUE(std::none_of(
+            requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
+            [&](const engine::SoundRequest& r) { return r.sound == static_cast<int>(kind); }))
+            << game::SoundName(kind) << " asked for";
     }
 }
 

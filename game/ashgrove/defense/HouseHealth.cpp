@@ -75,8 +75,11 @@ void HouseHealth::PeopleHouse() {
     std::optional<engine::SaveTransaction> transaction;
     if (store) transaction.emplace(*store);
 
+    const bool locked = !_isPeopleAreaController;
     if (!IsPeopleArea()) return;
     if (DefenseBase* turret = DefenseArea()) turret->UnlockArea();
+    // The first fill switches the turret on as well as growing the house.
+    if (locked) PlaySound(GetWorld(), SoundKind::AreaUnlocked, GetTransform().Position());
     PlaySound(GetWorld(), SoundKind::HouseLevelUp, GetTransform().Position());
 
     ShowBuilding(HouseLevel + 1);

@@ -34,7 +34,8 @@ void ZombieHouseHealth::PeopleHouse() {
         mesh->SetBlendShapeWeight(0, Remap(x, 0.0f, 1.0f, 100.0f, 0.0f));
 
     if (!IsPeopleArea()) return;
-    PlaySound(GetWorld(), SoundKind::AreaUnlocked, GetTransform().Position());
+    // A zombie house is won back, not unlocked: its turret stays as it was.
+    PlaySound(GetWorld(), SoundKind::Conversion, GetTransform().Position());
     HouseManager* houses = HouseManager::Instance();
     if (!houses) return;
     houses->PeopleHouseList.emplace_back(this);
