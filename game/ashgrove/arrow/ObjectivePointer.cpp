@@ -34,6 +34,13 @@ bool TakesPeople(const AreaHealth& area) {
 }
 }  // namespace
 
+bool ObjectivePointer::ViewElsewhere(engine::Camera& camera) const {
+    auto* brain = camera.Object().GetComponent<engine::CameraBrain>();
+    engine::VirtualCamera* live = brain ? brain->LiveCamera() : nullptr;
+    if (!live) return false;
+    return brain->IsBlending() || live->follow.Get() != &_player->GetTransform();
+}
+
 bool ObjectivePointer::Showing() const {
     return pointer && pointer->Object().ActiveInTree();
 }
@@ -93,7 +100,7 @@ void ObjectivePointer::OnLateFrame() {
     bool followers = false;
     engine::Transform* target = Choose(_player->GetTransform().Position(), followers);
     _target = target;
-    if (!target) return Hide();
+    if (!target || ViewElsewhere(*camera)) return Hide();
 
     // Everything in canvas units of the root canvas, y downward.
     const float scale = canvas->ScaleFactor();

@@ -2,13 +2,15 @@
 // Points the way when the goal is off screen: an arrow at the edge of this element's rectangle
 // (inside the safe area, below the HUD) toward the nearest zombie house not yet converted, or,
 // while people follow the player, toward the nearest area that takes them in. It hides while
-// that place is in view, and when there is none.
+// that place is in view, when there is none, and while the camera shows something else than
+// the player's surroundings (a hint's focus, and the blends to and from it).
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
+class Camera;
 class Image;
 class SceneObject;
 class Text;
@@ -45,6 +47,8 @@ class ObjectivePointer : public engine::Component {
     // tells which.
     engine::Transform* Choose(engine::Vec3 from, bool& followers);
     void Hide();
+    // The main camera follows another place than the player, or blends between views.
+    bool ViewElsewhere(engine::Camera& camera) const;
 
     engine::Ref<engine::SceneObject> _player;
     engine::Ref<engine::Transform> _target;

@@ -11,6 +11,7 @@
 #include "game/ashgrove/arrow/ObjectivePointer.h"
 #include "game/ashgrove/defense/AreaHealth.h"
 #include "game/ashgrove/manager/PeopleManager.h"
+#include "game/ashgrove/tutorial/TutorialManager.h"
 #include "tests/support/GameLevel.h"
 
 namespace feedbacktest {
@@ -26,7 +27,12 @@ class PointerTest : public gametest::LevelTest {
         input.SetScreenSize({1080.0f, 1920.0f});
         ASSERT_NO_FATAL_FAILURE(BuildScene("Level", "PointerTest.json", R"({"objects": [
             {"name": "Main Camera", "transform": {"position": [0, 27, -21], "rotation": [52, 0, 0]},
-             "components": [{"type": "Camera", "main": true, "fieldOfView": 50}]},
+             "components": [{"type": "Camera", "main": true, "fieldOfView": 50},
+                            {"type": "CameraBrain", "blendSeconds": 0.5}]},
+            {"name": "Game Camera", "components": [{"type": "VirtualCamera", "priority": 10,
+                "follow": "Player", "lookAt": "Player", "offset": [0, 27, -21]}]},
+            {"name": "Tutorial", "template": "templates/Tutorial"},
+            {"name": "FirstZombie", "transform": {"position": [30, 0, 20]}},
             {"name": "Player"},
             {"name": "HouseManager", "components": [{"type": "HouseManager",
                 "ZombieHouseList": ["ZombieHouse"]}]},
@@ -159,6 +165,27 @@ TEST_F(PointerTest, WithFollowersItPointsAtTheNearestPlaceThatTakesThem) {
     Frames(1);
     EXPECT_EQ(pointer->Target(), nullptr);
     EXPECT_FALSE(Listed());
+}
+
+// A hint's focus turns the camera to a zombie far from the player: an arrow drawn from that view
+// would point the wrong way, so it waits until the view is back on the player.
+TEST_F(PointerTest, ItHidesWhileAHintFocusesTheCameraElsewhere) {
+    house->SetPosition({0, 0, 90});
+    Frames(2);
+    ASSERT_TRUE(pointer->Showing());
+    game::TutorialManager::OnZombieEvent.Raise(&scene->FindPath("FirstZombie")->GetTransform(),
+                                               false, "POINTER_TEST_HINT");
+    // The focus holds the view for its seconds, then the brain blends back over 0.5 s.
+    const int focus = static_cast<int>(60 * game::TutorialManager::kFocusSeconds);
+    int back = -1;
+    for (int frame = 1; frame <= focus + 60; ++frame) {
+        Frames(1);
+        const bool shown = pointer->Showing() || Listed().has_value();
+        if (shown && back < 0) back = frame;
+        if (!shown && back >= 0) ADD_FAILURE() << "hidden again at frame " << frame;
+    }
+    EXPECT_GT(back, focus + 24) << "not before the blend back is nearly over";
+    EXPECT_TRUE(Listed());
 }
 
 }  // namespace
