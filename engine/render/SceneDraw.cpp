@@ -620,7 +620,11 @@ class FrameBuild {
         QuadInstance& q = Rect(canvas, rect.min, rect.max);
         q.SetColor(ToVec4(c));
         Shape(image.sprite, q);
-        switch (image.fillMethod) {
+        // A fill that rounds to whole shows the whole picture, with no test of each pixel's
+        // angle or place: at a phone's shader precision that test can leave a hairline where
+        // a radial fill starts.
+        const bool whole = amount >= 1.0f - 0.5f / 65535.0f;
+        switch (whole ? FillMethod::None : image.fillMethod) {
             case FillMethod::None:
                 break;
             case FillMethod::Horizontal:

@@ -354,6 +354,47 @@ TEST_F(SceneDrawTest, ImageFillsFollowTheirMethodAndOrigin) {
     }
 }
 
+// A full fill of any kind is the picture itself: no hairline where a radial fill starts, which
+// a phone's shader precision would otherwise open along the starting side.
+TEST_F(SceneDrawTest, AFullFillDrawsThePictureWhole) {
+    struct Case {
+        FillMethod method;
+        FillOrigin origin;
+        bool clockwise;
+    };
+    const Case cases[] = {
+        {FillMethod::Radial, FillOrigin::Top, true},
+        {FillMethod::Radial, FillOrigin::Top, false},
+        {FillMethod::Radial, FillOrigin::Right, true},
+        {FillMethod::Radial, FillOrigin::Bottom, false},
+        {FillMethod::Radial, FillOrigin::Left, true},
+        {FillMethod::Horizontal, FillOrigin::Left, true},
+        {FillMethod::Vertical, FillOrigin::Bottom, true},
+    };
+    auto& image = ScreenElement("Zone", {20, 60}, {100, 100}).AddComponent<engine::Image>();
+    image.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    image.sprite = "ring";
+    const Image plain = Render();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.method) << " " << int(c.origin) << " " << c.clockwise);
+        image.fillMethod = c.method;
+        image.fillOrigin = c.origin;
+        image.fillClockwise = c.clockwise;
+        for (float amount : {1.0f, 0.999995f}) {
+            image.fillAmount = amount;
+            const Image full = Render();
+            EXPECT_EQ(ChangedPixels(plain, full, 20, 60, 120, 160, 0), 0) << amount;
+            ASSERT_FALSE(TheRenderer().List().screenQuads.empty());
+            EXPECT_EQ(TheRenderer().List().screenQuads.back().style[1], 0)
+                << amount << ": a whole fill still tests each pixel";
+        }
+        image.fillAmount = 0.99f;
+        Render();
+        EXPECT_NE(TheRenderer().List().screenQuads.back().style[1], 0) << "a fill short of whole";
+    }
+}
+
 // What the layout says of an element kept in the safe area is where it is drawn, inside a
 // scaled panel too.
 TEST_F(SceneDrawTest, AnElementInTheSafeAreaIsDrawnWhereTheLayoutPutsIt) {
