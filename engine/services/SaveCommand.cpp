@@ -121,8 +121,12 @@ int Set(SqliteSaveStore& store, const std::string& key, const std::string& typeN
         case SaveType::Bool:
             store.SetBool(key, *ParseSaveBool(value));
             break;
+        // Written compact, as the game writes records; one deeper than a JSON writer can follow
+        // goes in as it was given.
         case SaveType::Record:
-            store.SetRecord(key, nlohmann::json::parse(value).dump());
+            store.SetRecord(key, JsonDepth(value) > kMaxJsonDepth
+                                     ? value
+                                     : nlohmann::json::parse(value).dump());
             break;
     }
     if (!store.AllWritten()) {

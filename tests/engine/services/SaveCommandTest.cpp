@@ -120,6 +120,9 @@ TEST_F(SaveCommandTest, ADeeplyNestedRecordIsShownAsStored) {
         << out.substr(out.size() - 200);
     ASSERT_EQ(Run({"get", "Main"}), 0);
     EXPECT_EQ(out, deep + "\n");
+    ASSERT_EQ(Run({"set", "Main", "record", deep + " "}), 0) << err;
+    ASSERT_EQ(Run({"get", "Main"}), 0);
+    EXPECT_EQ(out, deep + " \n");
 }
 
 TEST_F(SaveCommandTest, GetOfAMissingKeyFails) {

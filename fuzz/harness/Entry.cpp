@@ -1,0 +1,10 @@
+// libFuzzer's entry point for the harness named by FUZZ_HARNESS.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Harnesses.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzz::FUZZ_HARNESS(data, size);
+}
