@@ -311,9 +311,13 @@ bool DecodeRecording(std::string_view bytes, std::string_view mark, InputRecordi
     // Every frame takes at least two bytes, so the count is held to what the file can hold
     // before anything is reserved for it.
     const std::uint64_t frameCount = in.Varint("the number of frames");
+    if (in.Ok() && frameCount > InputRecording::kMaxFrames)
+        in.Fail("damaged: it claims " + std::to_string(frameCount) + " frames, more than the " +
+                std::to_string(InputRecording::kMaxFrames) + " a replay may hold");
     if (in.Ok() && frameCount > in.Left() / 2)
         in.Fail("damaged or cut short: it claims " + std::to_string(frameCount) +
                 " frames, more than its bytes can hold");
+    if (in.Ok()) out.frames.reserve(frameCount);
     double seconds = -1.0;
     for (std::uint64_t f = 0; in.Ok() && f < frameCount; ++f) {
         const std::string where = FrameName(f);
@@ -331,6 +335,11 @@ bool DecodeRecording(std::string_view bytes, std::string_view mark, InputRecordi
         const std::uint64_t count = in.Varint("a frame's number of events");
         if (in.Ok() && count > InputRecording::kMaxEventsPerFrame) {
             in.Fail("damaged: " + where + " claims " + std::to_string(count) + " events");
+            break;
+        }
+        if (in.Ok() && count > InputRecording::kMaxEvents - out.events.size()) {
+            in.Fail("damaged: by " + where + " it holds more than the " +
+                    std::to_string(InputRecording::kMaxEvents) + " events a replay may");
             break;
         }
         const auto first = static_cast<std::uint32_t>(out.events.size());

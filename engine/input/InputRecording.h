@@ -21,6 +21,10 @@ struct InputRecording {
     static constexpr std::size_t kMaxTagKeyBytes = 64;
     static constexpr std::size_t kMaxTagValueBytes = 4u << 20;
     static constexpr std::size_t kMaxEventsPerFrame = 4096;
+    // Frames and events a replay may hold: some 19 hours at 60 frames a second, held so that
+    // what the reader keeps stays near 160 MB whatever the file claims or packs in.
+    static constexpr std::size_t kMaxFrames = std::size_t{1} << 22;
+    static constexpr std::size_t kMaxEvents = std::size_t{1} << 22;
     // Pointer ids and coordinates a driver can feed (pixels, either side of the screen).
     static constexpr std::int32_t kMaxPointerId = 65535;
     static constexpr float kMaxCoordinate = 1.0e6f;

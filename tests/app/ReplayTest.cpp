@@ -11,6 +11,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/Replay.h"
@@ -96,8 +97,7 @@ TEST_F(ReplayTest, ARecordedGameReplaysWithTheSameEventLinesAndSummary) {
             // The shipped third level ends a wave before it is won; the upgrade taken is told
             // from the game, so its replay, played by no bot, tells it too.
             if (level == 3) {
-                EXPECT_NE(recorded.out.find("upgrade chosen: "), std::string::npos)
-                    << recorded.out;
+                EXPECT_NE(recorded.out.find("upgrade chosen: "), std::string::npos) << recorded.out;
             }
             const Outcome replayed = Program("--replay " + Path("game.replay"));
             EXPECT_EQ(replayed.code, 0) << replayed.err;
@@ -130,14 +130,67 @@ TEST_F(ReplayTest, AGameFromAnEarlierSaveReplaysWithoutTheSaveAndLeavesNoneBehin
 TEST_F(ReplayTest, ABadReplayFileIsRefusedWithItsNameAndWhy) {
     ASSERT_EQ(Record("good.replay", "--seconds 5").code, 0);
     const std::string good = Bytes("good.replay");
-    std::string flipped = good;
-    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x20);
+    engine::InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(engine::DecodeRecording(good, ashgrove::kReplayMark, recording, error)) << error;
+    const std::size_t mark = ashgrove::kReplayMark.size();
+
+    // Cut short: inside the version, the tags, the frames, the checks and the checksum.
     Write("empty.replay", "");
+    Write("mark.replay", std::string(ashgrove::kReplayMark));
+    Write("tags-cut.replay", good.substr(0, mark + 12));
     Write("half.replay", good.substr(0, good.size() / 2));
+    Write("checks-cut.replay", good.substr(0, good.size() - 10));
     Write("tail.replay", good.substr(0, good.size() - 1));
-    Write("flipped.replay", flipped);
+    // Bits flipped in a tag, among the frames, in a check's hash and in the checksum.
+    for (auto [name, at, bit] :
+         {std::tuple{"flipped-tag", mark + 8, 0x01}, std::tuple{"flipped", good.size() / 2, 0x20},
+          std::tuple{"flipped-check", good.size() - 6, 0x80},
+          std::tuple{"flipped-sum", good.size() - 1, 0x04}}) {
+        std::string flipped = good;
+        flipped[at] = static_cast<char>(flipped[at] ^ bit);
+        Write(std::string(name) + ".replay", flipped);
+    }
+    // Foreign bytes: another file, noise, and noise behind the replay mark.
+    std::string noise(4096, '\0');
+    std::uint32_t random = 12345;
+    for (char& c : noise) c = static_cast<char>((random = random * 1664525u + 1013904223u) >> 24);
     Write("scene.replay", R"({"objects": []})");
-    Write("newer.replay", std::string(ashgrove::kReplayMark) + '\x07' + good.substr(17));
+    Write("noise.replay", noise);
+    Write("marked-noise.replay", std::string(ashgrove::kReplayMark) + '\x01' + noise);
+    Write("newer.replay", std::string(ashgrove::kReplayMark) + '\x07' + good.substr(mark + 1));
+    Write("older.replay", std::string(ashgrove::kReplayMark) + '\x00' + good.substr(mark + 1));
+    // Sealed as ours, but holding what no game starts from or what no memory should keep.
+    auto retagged = [&](const std::string& name, const char* key, const std::string& value) {
+        engine::InputRecording changed = recording;
+        changed.SetTag(key, value);
+        Write(name, ashgrove::ReplayBytes(changed));
+    };
+    retagged("seed.replay", "seed", "seven");
+    retagged("platform.replay", "platform", "toaster");
+    retagged("save.replay", "save", R"([{"key":"Main","type":"int","value":"x"}])");
+    retagged("scene-index.replay", "scene", "99");
+    retagged("huge-tag.replay", "save",
+             std::string(engine::InputRecording::kMaxTagValueBytes + 1, ' '));
+    {
+        engine::InputRecording untagged = recording;
+        untagged.tags.erase(untagged.tags.begin());
+        Write("untagged.replay", ashgrove::ReplayBytes(untagged));
+        // Full frames, all told one event more than a replay may hold, packed in some 4 MB.
+        engine::InputRecording packed = recording;
+        packed.frames.clear();
+        packed.checks.clear();
+        packed.events.assign(engine::InputRecording::kMaxEventsPerFrame,
+                             {engine::InputEventKind::FocusLost, 0, {}, {}});
+        const std::size_t frames =
+            engine::InputRecording::kMaxEvents / engine::InputRecording::kMaxEventsPerFrame + 1;
+        for (std::size_t f = 0; f < frames; ++f)
+            packed.frames.push_back(
+                {1.0 / 60.0, 0, static_cast<std::uint32_t>(packed.events.size())});
+        Write("packed.replay", ashgrove::ReplayBytes(packed));
+    }
+    Write("oversized.replay", "");
+    fs::resize_file(dir / "oversized.replay", engine::InputRecording::kMaxFileBytes + 1);
     // The content it was recorded on, changed in one file.
     const char* shipped = std::getenv("ASHGROVE_CONTENT");
     fs::copy(shipped ? fs::path(shipped) : ashgrove::DefaultContentDir(), dir / "content",
@@ -149,11 +202,28 @@ TEST_F(ReplayTest, ABadReplayFileIsRefusedWithItsNameAndWhy) {
     } cases[] = {
         {"missing.replay", "", "cannot be read"},
         {"empty.replay", "", "not a replay file"},
-        {"scene.replay", "", "not a replay file"},
+        {"mark.replay", "", "cut short"},
+        {"tags-cut.replay", "", "cut short"},
         {"half.replay", "", "cut short"},
+        {"checks-cut.replay", "", "cut short"},
         {"tail.replay", "", "cut short"},
+        {"flipped-tag.replay", "", "damaged"},
         {"flipped.replay", "", "damaged"},
+        {"flipped-check.replay", "", "damaged"},
+        {"flipped-sum.replay", "", "its checksum does not match"},
+        {"scene.replay", "", "not a replay file"},
+        {"noise.replay", "", "not a replay file"},
+        {"marked-noise.replay", "", "damaged"},
         {"newer.replay", "", "format version 7"},
+        {"older.replay", "", "format version 0"},
+        {"seed.replay", "", "its seed 'seven' is no seed"},
+        {"platform.replay", "", "names no platform"},
+        {"save.replay", "", "saved entry 1 ('Main') holds no value of its type"},
+        {"scene-index.replay", "", "plays scene 99"},
+        {"untagged.replay", "", "it does not say its program"},
+        {"huge-tag.replay", "", "more than the 4194304 it may hold"},
+        {"packed.replay", "", "more than the 4194304 events a replay may"},
+        {"oversized.replay", "", "more than the 67108864 a replay may"},
         {"good.replay", " --content " + Path("content"), "was recorded with other content"},
     };
     for (const auto& c : cases) {

@@ -180,6 +180,83 @@ TEST(InputRecordingTest, CountsTheBytesCannotHoldAreRefusedBeforeAnythingIsKept)
     }
 }
 
+// The file's bytes with the checksum it ends with: what a writer of other counts would make.
+std::string Sealed(std::string body) {
+    std::uint32_t h = 2166136261u;
+    for (char c : body) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>(h >> (8 * i)));
+    return body;
+}
+
+std::string Varint(std::uint64_t v) {
+    std::string out;
+    for (; v >= 0x80; v >>= 7) out.push_back(static_cast<char>(v | 0x80));
+    out.push_back(static_cast<char>(v));
+    return out;
+}
+
+// Files sealed as ours that pack in, or claim, more than any game gives: each is refused by
+// its count, and the reader never keeps more than the limits allow.
+TEST(InputRecordingTest, ASealedFileOfAbsurdCountsIsRefusedByItsCount) {
+    const std::string head = std::string(kMark) + static_cast<char>(InputRecording::kFormatVersion);
+    const std::string noTags = Varint(0);
+    // A frame of 1/60 s, the length written out; the frames after it say "the same".
+    const std::string firstFrame = std::string(1, '\0') + "\x11\x11\x11\x11\x11\x11\x91\x3f";
+
+    // One frame more than a replay may hold, each of them two bytes.
+    std::string frames = head + noTags + Varint(InputRecording::kMaxFrames + 1) + firstFrame + '\0';
+    for (std::size_t f = 1; f <= InputRecording::kMaxFrames; ++f) frames.append({'\x01', '\0'});
+    frames += Varint(0);
+    // Full frames of the smallest event, one event more in all than a replay may hold.
+    const std::size_t fullFrames =
+        InputRecording::kMaxEvents / InputRecording::kMaxEventsPerFrame + 1;
+    const std::string fullFrame = Varint(InputRecording::kMaxEventsPerFrame) +
+                                  std::string(InputRecording::kMaxEventsPerFrame,
+                                              static_cast<char>(InputEventKind::FocusLost));
+    std::string events = head + noTags + Varint(fullFrames) + firstFrame + fullFrame;
+    for (std::size_t f = 1; f < fullFrames; ++f) events += '\x01' + fullFrame;
+    events += Varint(0);
+
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* error;
+    } cases[] = {
+        {"more frames than a replay may hold", frames, "more than the 4194304 a replay may hold"},
+        {"more events than a replay may hold", events,
+         "by frame 1025 it holds more than the 4194304 events"},
+        {"a frame count beyond its bytes", head + noTags + Varint(1000) + firstFrame + '\0',
+         "claims 1000 frames, more than its bytes can hold"},
+        {"a count beyond 64 bits", head + "\xff\xff\xff\xff\xff\xff\xff\xff\xff\x02",
+         "the number of tags is not a number"},
+        {"ever so many tags", head + Varint(std::uint64_t{1} << 40), "claims 1099511627776 tags"},
+        {"a tag of gigabytes",
+         head + Varint(1) + Varint(4) + "seed" + Varint(std::uint64_t{1} << 32),
+         "claims 4294967296 bytes, more than the 4194304"},
+        {"a frame of a million events", head + noTags + Varint(1) + firstFrame + Varint(1000000),
+         "frame 1 claims 1000000 events"},
+        {"more checks than its bytes hold",
+         head + noTags + Varint(1) + firstFrame + '\0' + Varint(std::uint64_t{1} << 50),
+         "more than its bytes can hold"},
+    };
+    for (const auto& c : cases) {
+        InputRecording read;
+        std::string error;
+        EXPECT_FALSE(engine::DecodeRecording(Sealed(c.body), kMark, read, error)) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        EXPECT_TRUE(read.frames.empty() && read.events.empty() && read.tags.empty()) << c.what;
+    }
+    // The same files within the limits read back whole.
+    InputRecording read;
+    std::string error;
+    frames.replace(head.size() + noTags.size(), Varint(InputRecording::kMaxFrames + 1).size(),
+                   Varint(InputRecording::kMaxFrames));
+    frames.erase(frames.size() - 3, 2);
+    ASSERT_TRUE(engine::DecodeRecording(Sealed(frames), kMark, read, error)) << error;
+    EXPECT_EQ(read.frames.size(), InputRecording::kMaxFrames);
+    EXPECT_EQ(read.frames.back().seconds, 1.0 / 60.0);
+}
+
 // A component that counts the app's pauses, as the game's would.
 class PauseCount : public engine::Component {
   public:
