@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Trigonometry.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ Quat PitchRoll(float pitch, float roll) {
 
 // Legs and arms swinging in opposite phase: `stride` degrees at `rate` steps per second.
 void Swing(Pose& pose, float clock, float rate, float stride, float armShare) {
-    float s = std::sin(clock * rate * kTau);
+    float s = math::Sin(clock * rate * kTau);
     pose.joints[static_cast<int>(Joint::LegL)] = Pitch(stride * s);
     pose.joints[static_cast<int>(Joint::LegR)] = Pitch(-stride * s);
     pose.joints[static_cast<int>(Joint::ArmL)] = Pitch(-stride * armShare * s);
@@ -184,7 +185,7 @@ void Animator::UpdatePose() {
     switch (state.motion) {
         case Motion::Breathe:
         case Motion::Ready: {
-            float breath = std::sin(_clock * 0.5f * kTau);
+            float breath = math::Sin(_clock * 0.5f * kTau);
             joint(Joint::Body) = Pitch(1.5f * breath);
             joint(Joint::Head) = Pitch(-1.0f * breath);
             if (state.motion == Motion::Ready) {
@@ -200,7 +201,7 @@ void Animator::UpdatePose() {
             float rate = 1.2f + 0.15f * std::min(value(state.rate), 10.0f);
             Swing(pose, _clock, rate, 35.0f, 0.8f);
             joint(Joint::Body) = Pitch(8.0f);
-            pose.lift = 0.05f * std::abs(std::sin(_clock * rate * kTau));
+            pose.lift = 0.05f * std::abs(math::Sin(_clock * rate * kTau));
             break;
         }
         case Motion::Aim: {
@@ -208,7 +209,7 @@ void Animator::UpdatePose() {
             const float range = state.aimRange;
             float x = value(state.sideways), z = value(state.forward);
             float amount = std::min(std::sqrt(x * x + z * z) / range, 1.0f);
-            float s = std::sin(_clock * 1.6f * kTau) * 30.0f * amount;
+            float s = math::Sin(_clock * 1.6f * kTau) * 30.0f * amount;
             float along = amount > 0.0f ? z / (range * amount) : 0.0f;
             float side = amount > 0.0f ? x / (range * amount) : 0.0f;
             joint(Joint::LegL) = PitchRoll(s * along, s * side);
@@ -218,21 +219,21 @@ void Animator::UpdatePose() {
             break;
         }
         case Motion::Recoil: {
-            float kick = std::sin(Progress(t, state.motionSeconds) * kPi);
+            float kick = math::Sin(Progress(t, state.motionSeconds) * kPi);
             joint(Joint::ArmL) = Pitch(-90.0f + 15.0f * kick);
             joint(Joint::ArmR) = Pitch(-90.0f + 15.0f * kick);
             joint(Joint::Body) = Pitch(-4.0f * kick);
             break;
         }
         case Motion::Strike: {
-            float swing = std::sin(Progress(t, state.motionSeconds) * kPi);
+            float swing = math::Sin(Progress(t, state.motionSeconds) * kPi);
             joint(Joint::ArmL) = Pitch(-110.0f * swing);
             joint(Joint::ArmR) = Pitch(-110.0f * swing);
             joint(Joint::Body) = Pitch(15.0f * swing);
             break;
         }
         case Motion::Flinch: {
-            float flinch = std::sin(Progress(t, state.motionSeconds) * kPi);
+            float flinch = math::Sin(Progress(t, state.motionSeconds) * kPi);
             joint(Joint::Body) = Pitch(-15.0f * flinch);
             joint(Joint::Head) = Pitch(-20.0f * flinch);
             break;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Trigonometry.h"
+
 namespace engine::math {
 
 Quat LookRotation(Vec3 forward, Vec3 up) {
@@ -20,22 +22,30 @@ Quat LookRotation(Vec3 forward, Vec3 up) {
     return glm::normalize(glm::quat_cast(basis));
 }
 
+namespace {
+Quat AngleAxis(float radians, Vec3 axis) {
+    float s = 0.0f, c = 0.0f;
+    SinCos(radians * 0.5f, s, c);
+    return Quat(c, axis * s);
+}
+}  // namespace
+
 Quat Euler(float x, float y, float z) {
-    return glm::angleAxis(y * kDeg2Rad, kUp) * glm::angleAxis(x * kDeg2Rad, kRight) *
-           glm::angleAxis(z * kDeg2Rad, kForward);
+    return AngleAxis(y * kDeg2Rad, kUp) * AngleAxis(x * kDeg2Rad, kRight) *
+           AngleAxis(z * kDeg2Rad, kForward);
 }
 
 Vec3 ToEuler(Quat q) {
     // Inverse of Euler() for the y-x-z order.
     glm::mat3 m = glm::mat3_cast(q);
     float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sx);
+    float x = Asin(sx);
     float y, z;
     if (std::abs(sx) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = Atan2(m[2][0], m[2][2]);
+        z = Atan2(m[0][1], m[1][1]);
     } else {
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = Atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     auto wrap = [](float deg) { return deg < 0.0f ? deg + 360.0f : deg; };
@@ -44,7 +54,7 @@ Vec3 ToEuler(Quat q) {
 
 float Angle(Quat a, Quat b) {
     float dot = std::min(std::abs(glm::dot(a, b)), 1.0f);
-    return dot > 0.999999f ? 0.0f : 2.0f * std::acos(dot) * kRad2Deg;
+    return dot > 0.999999f ? 0.0f : 2.0f * Acos(dot) * kRad2Deg;
 }
 
 Quat SlerpUnclamped(Quat a, Quat b, float t) {
@@ -54,9 +64,9 @@ Quat SlerpUnclamped(Quat a, Quat b, float t) {
         cosTheta = -cosTheta;
     }
     if (cosTheta > 1.0f - 1e-6f) return glm::normalize(a + (b - a) * t);
-    float theta = std::acos(cosTheta);
-    float s = std::sin(theta);
-    return glm::normalize((std::sin((1.0f - t) * theta) / s) * a + (std::sin(t * theta) / s) * b);
+    float theta = Acos(cosTheta);
+    float s = Sin(theta);
+    return glm::normalize((Sin((1.0f - t) * theta) / s) * a + (Sin(t * theta) / s) * b);
 }
 
 Quat RotateTowards(Quat from, Quat to, float maxDegrees) {

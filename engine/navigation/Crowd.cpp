@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/Transform.h"
+#include "engine/core/Trigonometry.h"
 #include "engine/navigation/FlowField.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/navigation/WalkableGrid.h"
@@ -449,7 +450,8 @@ void NavCrowd::Neighbours(float reach) {
         if (together > 0) {
             // Same place: part along a direction fixed by the agent's own index.
             float a = static_cast<float>(i) * 2.39996323f;
-            float ux = std::cos(a), uz = std::sin(a);
+            float ux = 0.0f, uz = 0.0f;
+            math::SinCos(a, uz, ux);
             sepX1 += ux * together, sepZ1 += uz * together;
             corX1 += ux * sr[k] * together, corZ1 += uz * sr[k] * together;
         }

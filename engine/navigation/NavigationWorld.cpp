@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Trigonometry.h"
 #include "engine/core/World.h"
 #include "engine/navigation/Crowd.h"
 #include "engine/navigation/FlowField.h"
@@ -166,7 +167,7 @@ void NavigationWorld::Gather(float dt) {
         if (a.angularSpeed != m[i].turnDegrees) {
             m[i].turnDegrees = a.angularSpeed;
             float turn = std::clamp(a.angularSpeed * dt, 0.0f, 180.0f) * math::kDeg2Rad;
-            m[i].turnCos = std::cos(turn), m[i].turnSin = std::sin(turn);
+            math::SinCos(turn, m[i].turnSin, m[i].turnCos);
         }
         m[i].flags = (a._stopped ? NavCrowd::kStopped : 0) |
                      (a._hasDestination ? NavCrowd::kHasDestination : 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Trigonometry.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Shapes.h"
@@ -42,7 +43,7 @@ Solid Describe(const shapes::WorldShape& s) {
             Vec3 x = s.axes[ax];
             f.center = Vec2(s.centre.x, s.centre.z);
             f.halfSize = Vec2((&s.half.x)[ax], (&s.half.x)[az]);
-            f.yawDegrees = std::atan2(-x.z, x.x) * math::kRad2Deg;
+            f.yawDegrees = math::Atan2(-x.z, x.x) * math::kRad2Deg;
             break;
         }
         out.area = 4.0f * f.halfSize.x * f.halfSize.y;

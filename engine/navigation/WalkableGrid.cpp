@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Trigonometry.h"
+
 namespace engine {
 
 namespace {
@@ -16,7 +18,7 @@ struct Footprint {
         circle = o.shape == NavObstacle::Shape::Circle;
         float yaw = o.yawDegrees * math::kDeg2Rad;
         // A turn by yaw about the vertical axis takes local x to (cos, -sin) on (x, z).
-        axisX = Vec2(std::cos(yaw), -std::sin(yaw));
+        axisX = Vec2(math::Cos(yaw), -math::Sin(yaw));
         axisZ = Vec2(-axisX.y, axisX.x);
         half = circle ? Vec2(std::abs(o.halfSize.x) + margin) : glm::abs(o.halfSize) + Vec2(margin);
         reach = circle ? half.x : glm::length(half);

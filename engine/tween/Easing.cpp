@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Trigonometry.h"
+
 namespace engine {
 namespace {
 
@@ -34,7 +36,7 @@ float InOut(float (*in)(float), float t) {
 }
 
 float InSine(float t) {
-    return 1.0f - std::cos(t * kPi * 0.5f);
+    return 1.0f - math::Cos(t * kPi * 0.5f);
 }
 float InQuad(float t) {
     return t * t;
@@ -64,14 +66,14 @@ float InElastic(float t) {
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
     return -std::pow(2.0f, 10.0f * t - 10.0f) *
-           std::sin((t * 10.0f - 10.75f) * (2.0f * kPi / 3.0f));
+           math::Sin((t * 10.0f - 10.75f) * (2.0f * kPi / 3.0f));
 }
 float InElasticInOut(float t) {
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
     // The in-out form swings with a longer period, so each half keeps its full shape.
     return -std::pow(2.0f, 10.0f * t - 10.0f) *
-           std::sin((t * 10.0f - 11.125f) * (2.0f * kPi / 4.5f));
+           math::Sin((t * 10.0f - 11.125f) * (2.0f * kPi / 4.5f));
 }
 float InBounce(float t) {
     return 1.0f - OutBounce(1.0f - t);
@@ -86,9 +88,9 @@ float Evaluate(Ease ease, float t) {
         case Ease::InSine:
             return InSine(t);
         case Ease::OutSine:
-            return std::sin(t * kPi * 0.5f);
+            return math::Sin(t * kPi * 0.5f);
         case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1.0f) * 0.5f;
+            return -(math::Cos(kPi * t) - 1.0f) * 0.5f;
         case Ease::InQuad:
             return InQuad(t);
         case Ease::OutQuad:

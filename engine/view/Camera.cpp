@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
+#include "engine/core/Trigonometry.h"
 #include "engine/core/World.h"
 #include "engine/view/ActiveSet.h"
 
@@ -55,8 +56,8 @@ Mat4 Camera::ViewMatrix() const {
 float Camera::VerticalFieldOfView(float aspect) const {
     if (aspect <= 0.0f || aspect >= minAspect) return fieldOfView;
     // The half-width tan(h/2) = aspect * tan(v/2) held at its value for minAspect.
-    const float half = std::tan(fieldOfView * 0.5f * math::kDeg2Rad) * minAspect / aspect;
-    return std::min(2.0f * std::atan(half) * math::kRad2Deg, 179.0f);
+    const float half = math::Tan(fieldOfView * 0.5f * math::kDeg2Rad) * minAspect / aspect;
+    return std::min(2.0f * math::Atan(half) * math::kRad2Deg, 179.0f);
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
@@ -144,7 +145,7 @@ void CameraBrain::OnLateFrame() {
         _blendElapsed += dt;
         float k = EaseInOut(_blendElapsed / blendSeconds);
         position = glm::mix(_fromPosition, position, k);
-        rotation = glm::slerp(_fromRotation, rotation, k);
+        rotation = math::SlerpUnclamped(_fromRotation, rotation, k);
         if (_blendElapsed >= blendSeconds) _blending = false;
     }
     t.SetPositionAndRotation(position, rotation);

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "engine/core/Component.h"
+#include "engine/core/Trigonometry.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/navigation/NavigationWorld.h"
@@ -58,7 +59,8 @@ Vec2 Toward(Vec3 from, Vec3 to) {
 
 Vec2 Rotate(Vec2 v, float degrees) {
     float r = degrees * engine::math::kDeg2Rad;
-    float c = std::cos(r), s = std::sin(r);
+    float s = 0.0f, c = 0.0f;
+    engine::math::SinCos(r, s, c);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Trigonometry.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -137,7 +138,7 @@ void ObjectivePointer::OnLateFrame() {
         head->anchoredPosition = toward * rim;
         // The arrow's picture points up; turned counter-clockwise as seen, up becomes
         // (-sin, -cos).
-        const float degrees = std::atan2(-toward.x, -toward.y) * engine::math::kRad2Deg;
+        const float degrees = engine::math::Atan2(-toward.x, -toward.y) * engine::math::kRad2Deg;
         if (auto* image = head->Object().GetComponent<engine::Image>()) {
             image->rotation = degrees;
             image->color = followers ? followersColor : zombieHouseColor;

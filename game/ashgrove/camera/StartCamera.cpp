@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Trigonometry.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/view/Camera.h"
@@ -82,11 +83,11 @@ void StartCamera::Frame() {
     const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
     const float vertical =
         (camera ? camera->VerticalFieldOfView(aspect) : 60.0f) * engine::math::kDeg2Rad * 0.5f;
-    const float horizontal = std::atan(std::tan(vertical) * aspect);
+    const float horizontal = engine::math::Atan(engine::math::Tan(vertical) * aspect);
     const float half = std::min(vertical, horizontal);
     const float nearest = glm::length(viewFrom);
     if (nearest <= 0.0f) return;
-    const float distance = std::max(nearest, radius / std::sin(half));
+    const float distance = std::max(nearest, radius / engine::math::Sin(half));
 
     const engine::Vec3 back = viewFrom / nearest;
     GetTransform().SetPosition(centre + back * distance);
