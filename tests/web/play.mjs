@@ -110,7 +110,10 @@ const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignor
 // Chromium's sandbox refuses to start as root; anyone else keeps it.
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 
-const browser = await chromium.launch({ executablePath, args, headless: true });
+// Playwright lets pages play sound without a gesture; a phone's browser does not, so neither
+// does this one.
+const ignoreDefaultArgs = ["--autoplay-policy=no-user-gesture-required"];
+const browser = await chromium.launch({ executablePath, args, ignoreDefaultArgs, headless: true });
 let failed = false;
 try {
   const context = await browser.newContext({
@@ -118,6 +121,18 @@ try {
     deviceScaleFactor: 2,
     isMobile: true,
     hasTouch: true,
+  });
+  // The page's audio contexts, so that the test can stand in for a phone that suspends one
+  // itself (a call coming in).
+  await context.addInitScript(() => {
+    const Base = window.AudioContext;
+    window.audioContexts = [];
+    window.AudioContext = class extends Base {
+      constructor(...options) {
+        super(...options);
+        window.audioContexts.push(this);
+      }
+    };
   });
   const page = await context.newPage();
   const errors = [];
@@ -141,8 +156,9 @@ try {
   check(first.canvas.width === 780 && first.canvas.height === 1688,
     `canvas drawn pixel for pixel at ratio 2 (${first.canvas.width}x${first.canvas.height})`);
 
-  await waitForState(page, "the start panel", (s) => "StartPanel" in s.panels);
+  const held = await waitForState(page, "the start panel", (s) => "StartPanel" in s.panels);
   await screenshot(page, "web-start.png");
+  check(held.audio === "suspended", `the audio context is ${held.audio} before the first tap`);
 
   // Tap to start.
   const canvas = await page.locator("#canvas").boundingBox();
@@ -156,6 +172,13 @@ try {
   const sounding = await waitForState(page, "the audio to run after the first tap",
     (s) => s.audio === "running");
   check(sounding.audio === "running", `the audio context is ${sounding.audio} after the first tap`);
+  // A phone that suspends the sound itself needs a gesture to let it play again: every tap is one.
+  await page.evaluate(() => Promise.all(window.audioContexts.map((c) => c.suspend())));
+  await waitForState(page, "the phone to suspend the audio", (s) => s.audio === "suspended");
+  await page.touchscreen.tap(cx, cy);
+  const again = await waitForState(page, "the audio to run after a later tap",
+    (s) => s.audio === "running");
+  check(again.audio === "running", `the audio context is ${again.audio} after a later tap`);
 
   // A hidden tab pauses the game and runs no frames; back in view it plays on from where it
   // stood, without playing the time it was away.
