@@ -349,6 +349,9 @@ class Page {
 
     // The canvas's backing store follows its size on the page times the device pixel ratio, so
     // a phone's screen is drawn pixel for pixel; layout and the pointer work in those pixels.
+    // The safe insets and the canvas's place on the page are read again only when the page
+    // was resized or turned, or the canvas's size changed: the CSS behind them costs a style
+    // and layout query each time.
     void Resize() {
         double cssWidth = 0.0, cssHeight = 0.0;
         emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
@@ -364,18 +367,21 @@ class Page {
             _width = width;
             _height = height;
             emscripten_set_canvas_element_size(kCanvas, _width, _height);
+            _layoutChanged = true;
         }
-        double safe[4] = {};
-        ashgrove_canvas_safe_insets(safe);
+        if (_layoutChanged) {
+            _layoutChanged = false;
+            ashgrove_canvas_safe_insets(_safe);
+            ashgrove_canvas_origin(&_originX, &_originY);
+        }
         if (auto* input = TheInput()) {
             input->SetScreenSize({static_cast<float>(_width), static_cast<float>(_height)});
             auto pixels = [this](double css) { return static_cast<float>(css * _pixelRatio); };
             if (_test.profile.empty()) {
                 input->SetSafeInsets(
-                    {pixels(safe[0]), pixels(safe[1]), pixels(safe[2]), pixels(safe[3])});
+                    {pixels(_safe[0]), pixels(_safe[1]), pixels(_safe[2]), pixels(_safe[3])});
             }
         }
-        ashgrove_canvas_origin(&_originX, &_originY);
     }
 
     engine::Vec2 Pixels(double cssX, double cssY) const {
@@ -500,6 +506,17 @@ class Page {
         };
         emscripten_set_visibilitychange_callback(this, true, visibility);
 
+        auto resized = [](int, const EmscriptenUiEvent*, void* page) -> EM_BOOL {
+            static_cast<Page*>(page)->_layoutChanged = true;
+            return false;
+        };
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, resized);
+        auto turned = [](int, const EmscriptenOrientationChangeEvent*, void* page) -> EM_BOOL {
+            static_cast<Page*>(page)->_layoutChanged = true;
+            return false;
+        };
+        emscripten_set_orientationchange_callback(this, true, turned);
+
         // A page that loses the focus stays in view and keeps drawing; the game pauses itself.
         auto blur = [](int, const EmscriptenFocusEvent*, void* page) -> EM_BOOL {
             static_cast<Page*>(page)->OnBlur();
@@ -520,6 +537,8 @@ class Page {
     int _width = 0, _height = 0;
     double _pixelRatio = 1.0;
     double _originX = 0.0, _originY = 0.0;
+    double _safe[4] = {};  // CSS pixels: top, right, bottom, left
+    bool _layoutChanged = true;
     double _last = 0.0;
     bool _paused = false;
     bool _firstFrameDrawn = false;

@@ -375,6 +375,26 @@ try {
   await waitForState(deskPage, "the restart button to restart the level",
     (s, frames) => "StartPanel" in s.panels && s.frames > frames, deskPlaying.frames);
   check(true, "the mouse pressed the restart button");
+  // The safe insets are CSS the page reads only when the window changes, not every frame.
+  await deskPage.evaluate(() => {
+    const read = window.ashgrove.canvasSafeInsets;
+    window.insetReads = 0;
+    window.ashgrove.canvasSafeInsets = function () {
+      ++window.insetReads;
+      return read.call(this);
+    };
+  });
+  const steady = await deskPage.evaluate(() => window.ashgrove.state().frames);
+  await waitForState(deskPage, "30 frames", (s, frames) => s.frames > frames + 30, steady);
+  const steadyReads = await deskPage.evaluate(() => window.insetReads);
+  await deskPage.setViewportSize({ width: 900, height: 640 });
+  const resized = await waitForState(deskPage, "the canvas to follow the window",
+    (s) => s.canvas.height === 640);
+  const resizedReads = await deskPage.evaluate(() => window.insetReads);
+  const resizedUi = await deskPage.evaluate(() => window.ashgrove.ui());
+  check(steadyReads === 0 && resizedReads >= 1 && resizedUi.size[1] === resized.canvas.height,
+    `the safe insets read ${steadyReads} times in 30 frames, ${resizedReads} once the window ` +
+    `changed; the game lays out ${resizedUi.size.join("x")}`);
   await desk.close();
 
   // The pinned game in the page: the bot plays at 1/60 s a frame as fast as it can and ends on
