@@ -2,9 +2,11 @@
 // Inactive copies of each template (a slot), made when the level starts and handed out on
 // request; a copy is free while it is not active in the tree and returns by being deactivated.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/tollwick/base/MonoSingleton.h"
@@ -15,6 +17,38 @@ class Transform;
 }  // namespace engine
 
 namespace game {
+
+class Pool;
+
+// Rides on each copy's root and tells its pool when the copy becomes active or inactive in the
+// tree (by its own flag or an ancestor's), so that a take never scans the slot.
+class PoolCopy : public engine::Component {
+  public:
+    void OnActivate() override { Tell(); }
+    void OnDeactivate() override { Tell(); }
+
+  private:
+    friend class Pool;
+    void Tell();
+
+    engine::Ref<Pool> _pool;
+    std::int32_t _slot = 0;
+    std::int32_t _index = 0;
+};
+
+// Places in a slot's list, each free or not; the lowest free one found by a bit per place and a
+// bit per 64 places (25,000 copies: seven words to look at).
+class FreeCopies {
+  public:
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    void Set(std::size_t place, bool free);
+    std::size_t Lowest() const;
+
+  private:
+    std::vector<std::uint64_t> _words;
+    // A bit per word that has a free place.
+    std::vector<std::uint64_t> _nonEmpty;
+};
 
 class Pool : public MonoSingleton<Pool> {
   public:
@@ -42,7 +76,13 @@ class Pool : public MonoSingleton<Pool> {
     void OnCreate() override;
 
   private:
+    friend class PoolCopy;
     engine::SceneObject* MakeCopy(int k);
+    // Notes whether copy `index` of slot `k` is free, as things stand now.
+    void Look(int k, std::size_t index);
+
+    // Per slot, which copies are free, as their riders told; a take checks the one it finds.
+    std::vector<FreeCopies> _free;
 };
 
 }  // namespace game

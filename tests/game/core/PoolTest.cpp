@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "GameCoreFixture.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -90,6 +92,59 @@ TEST_F(PoolTest, ACopyUnderAnInactiveParentCountsAsFree) {
     EXPECT_TRUE(copy->ActiveSelf());
     EXPECT_EQ(pool.GetPooledObject(0), copy);
     EXPECT_EQ(pool.PooledObjects[0].size(), 1u);
+}
+
+// What a take hands out: the first copy of the slot, in the order they were made, that is not
+// active in the tree; a new one when there is none.
+engine::SceneObject* FirstFree(const game::Pool& pool, int k) {
+    for (const auto& copy : pool.PooledObjects[static_cast<std::size_t>(k)])
+        if (copy && !copy->ActiveInTree()) return copy.Get();
+    return nullptr;
+}
+
+// Takes, activations, deactivations of copies, of their holder and of a second holder some are
+// moved under, copies destroyed, all at random over two slots: every take hands out the very
+// copy a scan of the slot from its first copy would, and grows the slot exactly when the scan
+// finds none.
+TEST_F(PoolTest, EveryTakeHandsOutTheCopyAScanFromTheFirstWould) {
+    auto& pool = MakePool(2, 3);
+    world.Frame(0.0);
+    auto& other = world.Scenes().back()->CreateObject("Elsewhere");
+    std::mt19937 draw(17);
+    auto copyAt = [&](int k) -> engine::SceneObject* {
+        auto& copies = pool.PooledObjects[static_cast<std::size_t>(k)];
+        return copies[draw() % copies.size()].Get();
+    };
+    for (int round = 0; round < 4000; ++round) {
+        const int k = static_cast<int>(draw() % 2);
+        const unsigned roll = draw() % 100;
+        if (roll < 40) {
+            engine::SceneObject* expected = FirstFree(pool, k);
+            const std::size_t before = pool.PooledObjects[static_cast<std::size_t>(k)].size();
+            engine::SceneObject* taken = pool.GetPooledObject(k);
+            ASSERT_NE(taken, nullptr);
+            if (expected) {
+                ASSERT_EQ(taken, expected) << "round " << round;
+            } else {
+                ASSERT_EQ(pool.PooledObjects[static_cast<std::size_t>(k)].size(), before + 1);
+                ASSERT_EQ(taken, pool.PooledObjects[static_cast<std::size_t>(k)].back().Get());
+            }
+            if (draw() % 4 != 0) taken->SetActive(true);
+        } else if (roll < 75) {
+            if (engine::SceneObject* copy = copyAt(k)) copy->SetActive(!copy->ActiveSelf());
+        } else if (roll < 85) {
+            holder->SetActive(!holder->ActiveSelf());
+        } else if (roll < 92) {
+            if (engine::SceneObject* copy = copyAt(k))
+                copy->GetTransform().SetParent(copy->Parent() == holder ? &other.GetTransform()
+                                                                        : &holder->GetTransform());
+        } else if (roll < 95) {
+            other.SetActive(!other.ActiveSelf());
+        } else if (roll < 97) {
+            if (engine::SceneObject* copy = copyAt(k)) world.Destroy(*copy);
+            world.Frame(0.0);
+        }
+    }
 }
 
 TEST_F(PoolTest, NoTemplatesGiveNoSlots) {
