@@ -86,11 +86,11 @@ void Canvas::VisitInDrawOrder(const std::function<void(SceneObject&)>& visit) co
 }
 
 void Canvas::OnActivate() {
-    Canvases().Add(*this);
+    Canvases().Add(*this, _activePlace);
 }
 
 void Canvas::OnDeactivate() {
-    Canvases().Remove(*this);
+    Canvases().Remove(_activePlace);
 }
 
 void Canvas::OnLateFrame() {

@@ -52,6 +52,9 @@ class Canvas : public Component {
     void OnActivate() override;
     void OnDeactivate() override;
     void OnLateFrame() override;
+
+  private:
+    std::size_t _activePlace = 0;  // in the class's set of active canvases
 };
 
 }  // namespace engine

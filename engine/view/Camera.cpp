@@ -75,11 +75,11 @@ Vec3 Camera::WorldToScreen(Vec3 world, Vec2 screen) const {
 }
 
 void Camera::OnActivate() {
-    Cameras().Add(*this);
+    Cameras().Add(*this, _activePlace);
 }
 
 void Camera::OnDeactivate() {
-    Cameras().Remove(*this);
+    Cameras().Remove(_activePlace);
 }
 
 Vec3 VirtualCamera::DesiredPosition() const {
@@ -96,11 +96,11 @@ Quat VirtualCamera::DesiredRotation() const {
 }
 
 void VirtualCamera::OnActivate() {
-    VirtualCameras().Add(*this);
+    VirtualCameras().Add(*this, _activePlace);
 }
 
 void VirtualCamera::OnDeactivate() {
-    VirtualCameras().Remove(*this);
+    VirtualCameras().Remove(_activePlace);
 }
 
 VirtualCamera* CameraBrain::PickLive(World& world) {

@@ -38,6 +38,9 @@ class Camera : public Component {
 
     void OnActivate() override;
     void OnDeactivate() override;
+
+  private:
+    std::size_t _activePlace = 0;  // in the class's set of active cameras
 };
 
 // A proposed view: follows a target at an offset (world axes) and looks at another. Without a
@@ -55,6 +58,9 @@ class VirtualCamera : public Component {
 
     void OnActivate() override;
     void OnDeactivate() override;
+
+  private:
+    std::size_t _activePlace = 0;  // in the class's set of active virtual cameras
 };
 
 // Sits on the main camera: every late frame it picks the live virtual camera (active, highest

@@ -91,22 +91,23 @@ void AgentController::OnActivate() {
         puffParticle->GetTransform().SetLocalPosition(engine::Vec3(0.0f));
     }
     CurrentState->NpcBrain(*this);
-    OnZombieTarget.Subscribe<&game::ZombieState::AgentTarget>(ZombieState.get());
-    UIManager::OnGameLose.Subscribe<&AgentController::GameFail>(this);
-    UIManager::OnGameSuccess.Subscribe<&AgentController::GameSuccess>(this);
-    UIManager::OnUpgradePanelOpen.Subscribe<&AgentController::AgentStop>(this);
-    UIManager::OnUpgradePanelOpen.Subscribe<&AgentController::ZombieAttackStopCoroutine>(this);
-    UIManager::OnUpgradePanelClose.Subscribe<&AgentController::AgentRun>(this);
+    OnZombieTarget.Subscribe<&game::ZombieState::AgentTarget>(ZombieState.get(), _places[0]);
+    UIManager::OnGameLose.Subscribe<&AgentController::GameFail>(this, _places[1]);
+    UIManager::OnGameSuccess.Subscribe<&AgentController::GameSuccess>(this, _places[2]);
+    UIManager::OnUpgradePanelOpen.Subscribe<&AgentController::AgentStop>(this, _places[3]);
+    UIManager::OnUpgradePanelOpen.Subscribe<&AgentController::ZombieAttackStopCoroutine>(
+        this, _places[4]);
+    UIManager::OnUpgradePanelClose.Subscribe<&AgentController::AgentRun>(this, _places[5]);
     Zombie();
 }
 
 void AgentController::OnDeactivate() {
-    OnZombieTarget.Unsubscribe<&game::ZombieState::AgentTarget>(ZombieState.get());
-    UIManager::OnGameLose.Unsubscribe<&AgentController::GameFail>(this);
-    UIManager::OnGameSuccess.Unsubscribe<&AgentController::GameSuccess>(this);
-    UIManager::OnUpgradePanelOpen.Unsubscribe<&AgentController::AgentStop>(this);
-    UIManager::OnUpgradePanelOpen.Unsubscribe<&AgentController::ZombieAttackStopCoroutine>(this);
-    UIManager::OnUpgradePanelClose.Unsubscribe<&AgentController::AgentRun>(this);
+    OnZombieTarget.Unsubscribe(_places[0]);
+    UIManager::OnGameLose.Unsubscribe(_places[1]);
+    UIManager::OnGameSuccess.Unsubscribe(_places[2]);
+    UIManager::OnUpgradePanelOpen.Unsubscribe(_places[3]);
+    UIManager::OnUpgradePanelOpen.Unsubscribe(_places[4]);
+    UIManager::OnUpgradePanelClose.Unsubscribe(_places[5]);
     if (_housePeopleCoroutine) {
         StopRoutine(_housePeopleCoroutine);
         _housePeopleCoroutine.Clear();

@@ -126,6 +126,9 @@ class AgentController : public engine::Component {
     std::int32_t _health = kZombieHealth;
     engine::RoutineHandle _housePeopleCoroutine;
     bool _isCheck = false;
+    // Its entries in the six channels it hears while active, so that a crowd leaving at once
+    // (a level unloading) does not search the channels' lists.
+    engine::ChannelPlace _places[6];
 };
 
 }  // namespace game

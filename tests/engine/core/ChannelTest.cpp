@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,68 @@ TEST_F(ChannelTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
     first.removeDuringRaise = nullptr;
     Events::OnValue.Raise(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"first:2", "late:2"}));
+}
+
+// Subscribers that leave by their places, in three orders (oldest first, as a crowd unloads;
+// newest first; at random), some by method instead and some while a raise runs: each raise
+// calls exactly those still subscribed, in the order they came, through every closing-up of the
+// list.
+TEST_F(ChannelTest, SubscribersLeavingByTheirPlacesKeepTheOthersInOrder) {
+    enum class Order { OldestFirst, NewestFirst, Random };
+    for (Order order : {Order::OldestFirst, Order::NewestFirst, Order::Random}) {
+        constexpr int kCount = 300;
+        std::vector<Listener> listeners(kCount);
+        std::vector<engine::ChannelPlace> places(kCount);
+        for (int i = 0; i < kCount; ++i) {
+            listeners[i].name = std::to_string(i);
+            if (i % 7 == 3) {
+                Events::OnValue.Subscribe<&Listener::Handle>(&listeners[i]);
+            } else {
+                Events::OnValue.Subscribe<&Listener::Handle>(&listeners[i], places[i]);
+            }
+        }
+        std::vector<int> leaving(kCount);
+        for (int i = 0; i < kCount; ++i)
+            leaving[i] = order == Order::NewestFirst ? kCount - 1 - i : i;
+        if (order == Order::Random) std::shuffle(leaving.begin(), leaving.end(), std::mt19937(5));
+        std::vector<bool> subscribed(kCount, true);
+        for (int step = 0; step < kCount; ++step) {
+            const int who = leaving[step];
+            if (step % 50 == 49) {
+                // Leaves from inside a raise: still called in it, gone from the next.
+                Listener caller{"caller"};
+                caller.removeDuringRaise = &listeners[who];
+                Events::OnValue.Subscribe<&Listener::Handle>(&caller);
+                calls.clear();
+                Events::OnValue.Raise(0);
+                Events::OnValue.Unsubscribe<&Listener::Handle>(&caller);
+                ASSERT_NE(std::find(calls.begin(), calls.end(), listeners[who].name + ":0"),
+                          calls.end());
+                if (who % 7 != 3) Events::OnValue.Unsubscribe(places[who]);
+            } else if (who % 7 == 3) {
+                Events::OnValue.Unsubscribe<&Listener::Handle>(&listeners[who]);
+            } else {
+                Events::OnValue.Unsubscribe(places[who]);
+            }
+            subscribed[who] = false;
+            std::vector<std::string> expected;
+            for (int i = 0; i < kCount; ++i)
+                if (subscribed[i])
+                    expected.push_back(std::to_string(i) + ":" + std::to_string(step));
+            calls.clear();
+            Events::OnValue.Raise(step);
+            ASSERT_EQ(calls, expected) << "order " << static_cast<int>(order) << ", step " << step;
+            ASSERT_EQ(Events::OnValue.SubscriberCount(), expected.size());
+        }
+        // A place that left, or was never used, removes nothing.
+        Listener last{"last"};
+        engine::ChannelPlace unused;
+        Events::OnValue.Subscribe<&Listener::Handle>(&last);
+        Events::OnValue.Unsubscribe(places[0]);
+        Events::OnValue.Unsubscribe(unused);
+        EXPECT_EQ(Events::OnValue.SubscriberCount(), 1u);
+        Events::OnValue.Unsubscribe<&Listener::Handle>(&last);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -70,6 +71,31 @@ TEST_F(CameraTest, ReactivatedCameraWinsTheTie) {
     a.Object().SetActive(false);
     a.Object().SetActive(true);
     EXPECT_EQ(engine::CameraBrain::PickLive(world), &a);
+}
+
+// Many equal cameras coming and going (the set closes up its gaps as it goes): the live one is
+// always the one activated last among the active, as a walk of the activation order finds it.
+TEST_F(CameraTest, TheLatestActivatedOfEqualCamerasStaysLiveThroughManyComingAndGoing) {
+    constexpr int kCount = 64;
+    std::vector<engine::VirtualCamera*> cams;
+    for (int i = 0; i < kCount; ++i) cams.push_back(&AddVirtual("V", 10, Vec3(0)));
+    std::vector<int> order;  // indices in activation order, the active ones only
+    for (int i = 0; i < kCount; ++i) order.push_back(i);
+    unsigned draw = 7;
+    for (int round = 0; round < 400; ++round) {
+        draw = draw * 1103515245u + 12345u;
+        const int who = static_cast<int>((draw >> 8) % kCount);
+        auto at = std::find(order.begin(), order.end(), who);
+        if (at != order.end()) {
+            order.erase(at);
+            cams[who]->Object().SetActive(false);
+        } else {
+            order.push_back(who);
+            cams[who]->Object().SetActive(true);
+        }
+        engine::VirtualCamera* expected = order.empty() ? nullptr : cams[order.back()];
+        ASSERT_EQ(engine::CameraBrain::PickLive(world), expected) << "round " << round;
+    }
 }
 
 TEST_F(CameraTest, FollowsWithOffsetAndLooksAtItsTarget) {
