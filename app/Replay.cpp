@@ -9,6 +9,7 @@
 
 #include "engine/assets/ContentDigest.h"
 #include "engine/core/Digest.h"
+#include "engine/core/JsonText.h"
 #include "engine/services/SaveValue.h"
 
 namespace ashgrove {
@@ -59,7 +60,12 @@ std::string SaveText(const engine::SaveStore& save) {
 
 // The save's entries as TagStart wrote them; a message saying which entry is wrong.
 bool ParseSave(const std::string& text, std::vector<engine::SaveEntry>& out, std::string& error) {
-    nlohmann::json entries = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json entries;
+    std::string why;
+    if (!engine::ParseJson(text, entries, why)) {
+        error = "its saved game is not JSON: " + why;
+        return false;
+    }
     if (!entries.is_array()) {
         error = "its saved game is not a list of entries";
         return false;

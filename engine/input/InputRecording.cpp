@@ -275,7 +275,14 @@ std::string EncodeRecording(const InputRecording& recording, std::string_view ma
         frame = check.frame;
         w.Fixed(check.stateHash, 8);
     }
-    w.Fixed(Checksum(w.out), 4);
+    return SealRecording(w.out);
+}
+
+std::string SealRecording(std::string_view body) {
+    Writer w;
+    w.out.reserve(body.size() + 4);
+    w.out.append(body);
+    w.Fixed(Checksum(body), 4);
     return std::move(w.out);
 }
 

@@ -57,6 +57,10 @@ struct InputRecording {
 // version, the tags, the frames with their events, the checks, then a checksum of it all.
 std::string EncodeRecording(const InputRecording& recording, std::string_view mark);
 
+// A file's body (everything before the checksum) with the checksum it ends with: for bytes
+// put together otherwise than by EncodeRecording, as tests and fuzzing do.
+std::string SealRecording(std::string_view body);
+
 // Reads what EncodeRecording wrote. Any other input (another file, a truncated or damaged one,
 // a newer format) gives false and a message saying what is wrong and where; nothing is read
 // past the input's end and nothing grows beyond what the input holds.

@@ -16,5 +16,7 @@ int MainRecord(const std::uint8_t* data, std::size_t size);
 int SaveFile(const std::uint8_t* data, std::size_t size);
 // The bytes as a command line, words split at zero bytes.
 int CommandLine(const std::uint8_t* data, std::size_t size);
+// A replay file as --replay reads it: its recording, then the start its tags describe.
+int ReplayFile(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz

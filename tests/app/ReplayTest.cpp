@@ -170,6 +170,7 @@ TEST_F(ReplayTest, ABadReplayFileIsRefusedWithItsNameAndWhy) {
     retagged("platform.replay", "platform", "toaster");
     retagged("save.replay", "save", R"([{"key":"Main","type":"int","value":"x"}])");
     retagged("scene-index.replay", "scene", "99");
+    retagged("deep-save.replay", "save", std::string(100000, '[') + std::string(100000, ']'));
     retagged("huge-tag.replay", "save",
              std::string(engine::InputRecording::kMaxTagValueBytes + 1, ' '));
     {
@@ -220,6 +221,7 @@ TEST_F(ReplayTest, ABadReplayFileIsRefusedWithItsNameAndWhy) {
         {"platform.replay", "", "names no platform"},
         {"save.replay", "", "saved entry 1 ('Main') holds no value of its type"},
         {"scene-index.replay", "", "plays scene 99"},
+        {"deep-save.replay", "", "its saved game is not JSON: lists and objects nested deeper"},
         {"untagged.replay", "", "it does not say its program"},
         {"huge-tag.replay", "", "more than the 4194304 it may hold"},
         {"packed.replay", "", "more than the 4194304 events a replay may"},

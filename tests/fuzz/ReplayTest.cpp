@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                             {fs::path(ASHGROVE_FUZZ_DIR) / ".." / "content"}},
                     Harness{"main-record", &fuzz::MainRecord, {}},
                     Harness{"save-file", &fuzz::SaveFile, {fs::path(ASHGROVE_SAVES_DIR)}},
-                    Harness{"command-line", &fuzz::CommandLine, {}}),
+                    Harness{"command-line", &fuzz::CommandLine, {}},
+                    Harness{"replay-file", &fuzz::ReplayFile, {}}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::erase(name, '-');

@@ -180,14 +180,6 @@ TEST(InputRecordingTest, CountsTheBytesCannotHoldAreRefusedBeforeAnythingIsKept)
     }
 }
 
-// The file's bytes with the checksum it ends with: what a writer of other counts would make.
-std::string Sealed(std::string body) {
-    std::uint32_t h = 2166136261u;
-    for (char c : body) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>(h >> (8 * i)));
-    return body;
-}
-
 std::string Varint(std::uint64_t v) {
     std::string out;
     for (; v >= 0x80; v >>= 7) out.push_back(static_cast<char>(v | 0x80));
@@ -242,7 +234,8 @@ TEST(InputRecordingTest, ASealedFileOfAbsurdCountsIsRefusedByItsCount) {
     for (const auto& c : cases) {
         InputRecording read;
         std::string error;
-        EXPECT_FALSE(engine::DecodeRecording(Sealed(c.body), kMark, read, error)) << c.what;
+        EXPECT_FALSE(engine::DecodeRecording(engine::SealRecording(c.body), kMark, read, error))
+            << c.what;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
         EXPECT_TRUE(read.frames.empty() && read.events.empty() && read.tags.empty()) << c.what;
     }
@@ -252,7 +245,8 @@ TEST(InputRecordingTest, ASealedFileOfAbsurdCountsIsRefusedByItsCount) {
     frames.replace(head.size() + noTags.size(), Varint(InputRecording::kMaxFrames + 1).size(),
                    Varint(InputRecording::kMaxFrames));
     frames.erase(frames.size() - 3, 2);
-    ASSERT_TRUE(engine::DecodeRecording(Sealed(frames), kMark, read, error)) << error;
+    ASSERT_TRUE(engine::DecodeRecording(engine::SealRecording(frames), kMark, read, error))
+        << error;
     EXPECT_EQ(read.frames.size(), InputRecording::kMaxFrames);
     EXPECT_EQ(read.frames.back().seconds, 1.0 / 60.0);
 }
