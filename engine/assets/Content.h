@@ -34,7 +34,7 @@ class Content final : public SceneSource {
     using SceneCheck = std::function<std::string(const Scene&)>;
     void AddSceneCheck(SceneCheck check) { _checks.push_back(std::move(check)); }
 
-    // Templates and data assets by content path without extension ("templates/Bullet").
+    // Templates and data assets by content path without extension ("templates/Crate").
     // Loaded once and shared by reference for the life of the content.
     TemplateRef Template(const std::string& path, std::string& error);
     std::shared_ptr<DataAsset> Asset(const std::string& path, std::string& error);

@@ -91,7 +91,10 @@ void CheckNumber(double value, const FieldLimits& limits, FieldReader& r) {
         : value > limits.max && limits.min == -std::numeric_limits<double>::infinity()
             ? "above the most, " + Number(limits.max)
             : "outside " + Number(limits.min) + " to " + Number(limits.max);
-    if (!limits.unit.empty()) range += " " + std::string(limits.unit);
+    if (!limits.unit.empty()) {
+        range += ' ';
+        range += limits.unit;
+    }
     r.Fail(Number(value) + " is " + range);
 }
 

@@ -28,7 +28,7 @@ class Scene {
     // Takes ownership of a detached object (a copy, say) as the last root.
     SceneObject& AdoptRoot(std::unique_ptr<SceneObject> object);
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
-    // Root or descendant by slash-separated path from the scene root ("Player/Muzzle").
+    // Root or descendant by slash-separated path from the scene root ("Arm/Hand").
     SceneObject* FindPath(std::string_view path) const;
     bool IsLoading() const { return _loading; }
     // Objects added while a scene loads wait for World::FinishLoad to run their lifecycle.

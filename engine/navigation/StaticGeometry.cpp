@@ -86,7 +86,7 @@ StaticGeometry CollectStaticGeometry(const World& world, float stepHeight, float
     StaticGeometry g;
     if (solids.empty()) return g;
     // The ground is the widest flat solid and every flat solid level with it. Without one, the
-    // floor lies at the lowest bottom (houses standing on ground that has no collider).
+    // floor lies at the lowest bottom (buildings standing on ground that has no collider).
     auto flat = [](const Solid& s) {
         Vec2 extent = s.max - s.min;
         return s.top - s.bottom <= kFlatness * std::min(extent.x, extent.y);

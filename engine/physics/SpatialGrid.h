@@ -3,7 +3,7 @@
 // Items are boxes on that plane; navigation may build one of its own for its agents.
 //
 // An item no wider than a cell sits in the one cell of its centre, so two such items can only
-// meet in the same or a neighbouring cell. Wider items (houses, zones, walls) are few; they are
+// meet in the same or a neighbouring cell. Wider items (buildings, zones, walls) are few; they are
 // kept in a list sorted along x and reach the cells they cover.
 
 #include <cstdint>

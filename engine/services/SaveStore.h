@@ -44,7 +44,7 @@ class SaveStore {
     virtual void CommitTransaction() = 0;
 };
 
-// Groups the writes of one change (a house filling) into one transaction.
+// Groups the writes of one change (a counter and the flag it sets) into one transaction.
 class SaveTransaction {
   public:
     explicit SaveTransaction(SaveStore& store) : _store(store) { _store.BeginTransaction(); }

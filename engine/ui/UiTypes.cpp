@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// A wired click: {"target": "Canvas/Manager", "component": "UIManager", "method": "SpeedButton"}.
+// A wired click: {"target": "Canvas/Manager", "component": "Menu", "method": "Open"}.
 template <>
 struct FieldTraits<ButtonCall> {
     static void Read(ButtonCall& m, const nlohmann::json& v, FieldReader& r) {

@@ -21,7 +21,7 @@ class MeshRenderer : public Component {
     // object. Skinned meshes, the characters' bodies, cast one unless told otherwise.
     bool castShadow = false;
     // Where a solid mesh that has none hides this one, it shows as this flat colour (a
-    // character behind a house); alpha 0 shows nothing there.
+    // character behind a wall); alpha 0 shows nothing there.
     Color silhouette{0.0f, 0.0f, 0.0f, 0.0f};
     // 0..1: how far the lit look is drawn toward plain white (a hit's flash).
     float flash = 0.0f;
