@@ -192,11 +192,11 @@ TEST_F(ReplayTest, ABadReplayFileIsRefusedWithItsNameAndWhy) {
     }
     Write("oversized.replay", "");
     fs::resize_file(dir / "oversized.replay", engine::InputRecording::kMaxFileBytes + 1);
-    // The content it was recorded on, changed in one file.
+    // The content it was recorded on, with one more file.
     const char* shipped = std::getenv("ASHGROVE_CONTENT");
     fs::copy(shipped ? fs::path(shipped) : ashgrove::DefaultContentDir(), dir / "content",
              fs::copy_options::recursive);
-    std::ofstream(dir / "content" / "scenes" / "build.json", std::ios::app) << "\n";
+    std::ofstream(dir / "content" / "templates" / "Extra.json") << "{}";
 
     struct Case {
         std::string file, flags, why;
