@@ -264,6 +264,12 @@ Gpu::~Gpu() {
     glDeleteProgram(_quadProgram);
 }
 
+void Gpu::Abandon() {
+    _meshes.clear();
+    _quadVao = _quadCorners = _quadInstances = _meshInstances = _glyphTexture = 0;
+    _meshProgram = _quadProgram = 0;
+}
+
 bool Gpu::Init(std::string* error) {
     _meshProgram = Link(kMeshVertex, kMeshFragment, error);
     if (!_meshProgram) return false;

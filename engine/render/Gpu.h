@@ -22,6 +22,9 @@ class Gpu {
 
     // Compiles the programs; false with the compiler's message.
     bool Init(std::string* error);
+    // Forgets every object it made without deleting it: they went with a lost context, and the
+    // restored one would take their names for objects of its own.
+    void Abandon();
     void UploadGlyphs(const GlyphAtlas& atlas);
     // Draws into the bound framebuffer of `width` x `height` pixels; returns the draw calls made.
     int Draw(const DrawList& list, int width, int height);

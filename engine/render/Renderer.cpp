@@ -25,6 +25,18 @@ Renderer::Renderer(const RenderOptions& options) : _gpu(std::make_unique<Gpu>())
 
 Renderer::~Renderer() = default;
 
+bool Renderer::RecreateGpuObjects() {
+    _gpu->Abandon();
+    _gpu = std::make_unique<Gpu>();
+    _error.clear();
+    if (!_gpu->Init(&_error)) {
+        if (_error.empty()) _error = "the renderer could not start again";
+        return false;
+    }
+    if (_glyphs.Loaded()) _gpu->UploadGlyphs(_glyphs);
+    return true;
+}
+
 void Renderer::Render(World& world, int width, int height) {
     Build(world, width, height);
     Submit(width, height);

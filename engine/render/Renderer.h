@@ -47,6 +47,11 @@ class Renderer {
     bool Ok() const { return _error.empty(); }
     const std::string& Error() const { return _error; }
 
+    // Makes the programs, buffers and textures again after the context lost them (a phone's
+    // browser drops WebGL when the screen locks or memory runs short) and came back; meshes
+    // upload again at the next frame. False, with Error(), when the programs do not compile.
+    bool RecreateGpuObjects();
+
     // Build, then Submit.
     void Render(World& world, int width, int height);
     // The CPU half: the world's camera, light, meshes, particles and canvases as a draw list.

@@ -208,6 +208,27 @@ TEST_F(SceneDrawTest, ALabelShowsItsText) {
     EXPECT_GT(ChangedPixels(none, one, 20, 100, 140, 140), 100);
 }
 
+// After a lost context comes back, the objects made again draw the same picture: meshes, their
+// colours and the letters.
+TEST_F(SceneDrawTest, ObjectsMadeAgainDrawTheSamePicture) {
+    SceneObject& crate = scene->CreateObject("Crate");
+    crate.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+    crate.AddComponent<MeshRenderer>().materials.push_back(Look({0.9f, 0.2f, 0.2f, 1.0f}));
+    auto& label = ScreenElement("Label", {20, 20}, {120, 40}).AddComponent<Text>();
+    label.fontSize = 32.0f;
+    label.text = "AB";
+    const Image before = Render();
+    label.text = "";
+    const Image blank = Render();
+    label.text = "AB";
+
+    ASSERT_TRUE(TheRenderer().RecreateGpuObjects()) << TheRenderer().Error();
+    const Image after = Render();
+    EXPECT_EQ(ChangedPixels(before, after, 0, 0, kWidth, kHeight, 0), 0);
+    EXPECT_GT(ChangedPixels(blank, after, 20, 20, 140, 60), 100);
+    EXPECT_GT(TheRenderer().Stats().drawCalls, 0);
+}
+
 // A label grows and shrinks with the scale of its element and of the elements above it.
 TEST_F(SceneDrawTest, ALabelScalesWithItsElement) {
     SceneObject& button = ScreenElement("Button", {10, 100}, {60, 30});
