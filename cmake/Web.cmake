@@ -21,3 +21,23 @@ endforeach()
 target_compile_options(ashgrove_warnings INTERFACE -Wno-deprecated-experimental-coroutine)
 
 set(ASHGROVE_WEBGL_FLAGS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+
+# The page is downloaded again after every new build, so what runs once at start or seldom is
+# optimised for size: the content loader, the services, and every file that registers types or
+# builds the meshes. What a frame runs keeps -O3 (at -Os the frame takes half as long again).
+set(ASHGROVE_SIZE_LAYERS engine_assets engine_services)
+set(ASHGROVE_SIZE_FLAGS -Os)
+
+# Marks the start-up files of `targets` (*Types.cpp, Models.cpp, *Recipes.cpp, Runtime.cpp) for
+# size.
+function(ashgrove_web_size_sources)
+  foreach(target ${ARGN})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      if(source MATCHES "(Types|Models|Recipes|Runtime)\\.cpp$")
+        set_source_files_properties(${source} DIRECTORY ${dir} PROPERTIES COMPILE_OPTIONS -Os)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

@@ -1,8 +1,8 @@
 #include "engine/assets/Content.h"
 
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/core/Component.h"
@@ -44,11 +44,11 @@ ReadResult ReadFile(const std::filesystem::path& path, std::string& text) {
     std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) return ReadResult::Missing;
     if (size > kMaxFileBytes) return ReadResult::TooLarge;
-    std::ifstream in(path, std::ios::binary);
+    // Plain C files: the browser build then carries no stream and locale code.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!in) return ReadResult::Missing;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
+    text.resize(static_cast<std::size_t>(size));
+    text.resize(std::fread(text.data(), 1, text.size(), in.get()));
     return ReadResult::Ok;
 }
 

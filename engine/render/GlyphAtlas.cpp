@@ -1,7 +1,7 @@
 #include "engine/render/GlyphAtlas.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -43,9 +43,12 @@ std::vector<char32_t> Decode(std::string_view text) {
 }  // namespace
 
 bool GlyphAtlas::Load(const std::string& fontPath, std::string* error) {
-    std::ifstream file(fontPath, std::ios::binary);
-    std::vector<unsigned char> font((std::istreambuf_iterator<char>(file)),
-                                    std::istreambuf_iterator<char>());
+    std::vector<unsigned char> font;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fontPath.c_str(), "rb"),
+                                                         std::fclose);
+    unsigned char chunk[16384];
+    for (std::size_t n; file && (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
+        font.insert(font.end(), chunk, chunk + n);
     stbtt_fontinfo info;
     if (font.empty() || !stbtt_InitFont(&info, font.data(), 0)) {
         if (error) *error = fontPath + ": not a readable TrueType font";

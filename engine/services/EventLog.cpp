@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -43,10 +43,12 @@ void EventLog::Write(const std::string& event, const Fields& fields) {
 bool EventLog::Append(const std::string& line) {
     std::error_code ec;
     if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
-    std::ofstream out(_file, std::ios::app);
-    out << line << '\n';
-    out.flush();
-    return static_cast<bool>(out);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(_file.c_str(), "ab"),
+                                                        std::fclose);
+    if (!out) return false;
+    const bool written = std::fputs(line.c_str(), out.get()) >= 0 &&
+                         std::fputc('\n', out.get()) != EOF && std::fflush(out.get()) == 0;
+    return std::fclose(out.release()) == 0 && written;
 }
 
 }  // namespace engine
