@@ -261,6 +261,8 @@ class Page {
             AfterFrame();
         }
         _last = now;
+        // Without a context the game plays on undrawn until the browser gives it back.
+        if (_contextLost) return;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         _renderer->Render(world, _width, _height);
         if (!_firstFrameDrawn) {
@@ -292,6 +294,9 @@ class Page {
         state["paused"] = _paused;
         static const char* const kAudioStates[] = {"none", "running", "suspended", "other"};
         state["audio"] = kAudioStates[ashgrove_audio_state()];
+        state["contextLost"] = _contextLost;
+        state["gpuRebuilds"] = _gpuRebuilds;
+        state["drawCalls"] = _renderer->Stats().drawCalls;
         state["canvas"] = {{"width", _width}, {"height", _height}, {"pixelRatio", _pixelRatio}};
         state["savedLevel"] = game::LoadScene::SavedLevel(_runtime->Services().Save());
         nlohmann::json scenes = nlohmann::json::array();
@@ -477,6 +482,18 @@ class Page {
         _last = emscripten_get_now();
     }
 
+    // A phone's browser drops the WebGL context when the screen locks or memory runs short, and
+    // gives it back empty: every program, buffer and texture is made again.
+    void OnContextRestored() {
+        emscripten_webgl_make_context_current(_context);
+        if (!_renderer->RecreateGpuObjects()) {
+            engine::Log::Error("the drawing could not start again: " + _renderer->Error());
+            return;
+        }
+        ++_gpuRebuilds;
+        _contextLost = false;
+    }
+
     void Listen() {
         auto touch = [](int type, const EmscriptenTouchEvent* e, void* page) -> EM_BOOL {
             return static_cast<Page*>(page)->OnTouch(type, *e);
@@ -523,6 +540,18 @@ class Page {
             return false;
         };
         emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, blur);
+
+        // Handled (true) asks the browser to give the context back when it can.
+        auto lost = [](int, const void*, void* page) -> EM_BOOL {
+            static_cast<Page*>(page)->_contextLost = true;
+            return true;
+        };
+        emscripten_set_webglcontextlost_callback(kCanvas, this, true, lost);
+        auto restored = [](int, const void*, void* page) -> EM_BOOL {
+            static_cast<Page*>(page)->OnContextRestored();
+            return true;
+        };
+        emscripten_set_webglcontextrestored_callback(kCanvas, this, true, restored);
     }
 
     std::unique_ptr<ashgrove::Runtime> _runtime;
@@ -542,6 +571,8 @@ class Page {
     double _last = 0.0;
     bool _paused = false;
     bool _firstFrameDrawn = false;
+    bool _contextLost = false;
+    int _gpuRebuilds = 0;
     bool _fullscreenAsked = false;
 };
 

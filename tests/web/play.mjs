@@ -1,14 +1,16 @@
 // Plays the browser build in Debian's chromium as a phone would: touch to start, drag the
-// joystick, win the level with the game's own key, reload and find the next level.
+// joystick, win the level with the game's own key, reload and find the next level, then start
+// again with the network cut. Along the way: the server's encoding and cache headers, the
+// manifest and its icons, the service worker, and a lost and restored WebGL context.
 // Every wait is on the page's state query, never on a timer.
 //
 //   node play.mjs DIST_DIR [SCREENSHOT_DIR]
 
-import { execFileSync, spawnSync } from "node:child_process";
+import { execFileSync, spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
 const [distDir, shotDir] = process.argv.slice(2);
@@ -17,31 +19,49 @@ if (!distDir || !fs.existsSync(path.join(distDir, "index.html"))) {
   process.exit(2);
 }
 
-const types = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript",
-  ".wasm": "application/wasm",
-  ".data": "application/octet-stream",
-};
+const serveTool = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../tools/web/serve.py");
 
-// The folder served as any static host would, on a free port of 127.0.0.1.
-function serve(dir) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const file = path.join(dir, name === "/" ? "index.html" : path.normalize(name));
-    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {
-      "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
-      "Cache-Control": "no-store",
+// The folder served by the page's own server on 127.0.0.1 (a free port unless one is given).
+function serve(dir, port = 0) {
+  const child = spawn("python3", [serveTool, "--quiet", "--port", String(port), dir],
+    { stdio: ["ignore", "pipe", "inherit"] });
+  const exited = new Promise((resolve) => child.on("exit", resolve));
+  return new Promise((resolve, reject) => {
+    let out = "";
+    child.stdout.on("data", (chunk) => {
+      out += chunk;
+      const found = out.match(/serving (http:\/\/127\.0\.0\.1:(\d+)\/)/);
+      if (found) {
+        resolve({ url: found[1], port: Number(found[2]), stop: () => { child.kill(); return exited; } });
+      }
     });
-    fs.createReadStream(file).pipe(response);
+    exited.then((code) => reject(new Error(`serve.py ended (${code}) before serving`)));
   });
-  return new Promise((resolve) => {
-    server.listen(0, "127.0.0.1", () => resolve(server));
-  });
+}
+
+// How many colours a grid over the canvas shows as it is on screen (a blank canvas shows one).
+async function canvasColours(page) {
+  const box = await page.locator("#canvas").boundingBox();
+  const png = (await page.screenshot({ clip: box })).toString("base64");
+  return page.evaluate(async (png) => {
+    const picture = new Image();
+    picture.src = "data:image/png;base64," + png;
+    await picture.decode();
+    const board = document.createElement("canvas");
+    board.width = picture.naturalWidth;
+    board.height = picture.naturalHeight;
+    const context = board.getContext("2d");
+    context.drawImage(picture, 0, 0);
+    const seen = new Set();
+    for (let y = 0; y < 32; ++y) {
+      for (let x = 0; x < 32; ++x) {
+        const [r, g, b] = context.getImageData(((x + 0.5) * board.width) / 32,
+          ((y + 0.5) * board.height) / 32, 1, 1).data;
+        seen.add(`${r >> 3},${g >> 3},${b >> 3}`);
+      }
+    }
+    return seen.size;
+  }, png);
 }
 
 function chromiumOnPath() {
@@ -99,8 +119,8 @@ async function screenshot(page, name) {
   await page.screenshot({ path: path.join(shotDir, name) });
 }
 
-const server = await serve(path.resolve(distDir));
-const url = `http://127.0.0.1:${server.address().port}/`;
+let server = await serve(path.resolve(distDir));
+const url = server.url;
 const executablePath = chromiumOnPath();
 if (!executablePath) {
   console.error("play.mjs: no chromium on PATH");
@@ -144,15 +164,85 @@ try {
     }
   });
 
+  const responses = new Map();
+  page.on("response", async (response) => {
+    const name = new URL(response.url()).pathname.slice(1) || "index.html";
+    if (!responses.has(name)) responses.set(name, await response.allHeaders());
+  });
+
   await page.goto(url);
   const first = await waitForState(page, "the first frame", (s) => s.frames > 0);
   const firstFrameMs = await page.evaluate(() => window.ashgrove.firstFrameMs);
-  const sizes = Object.fromEntries(
-    fs.readdirSync(distDir).map((f) => [f, fs.statSync(path.join(distDir, f)).size]),
-  );
-  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-  console.log(`page: ${JSON.stringify(sizes)} total ${total} bytes`);
+  const build = await page.evaluate(() => window.ashgrove.build);
+  let raw = 0, zipped = 0;
+  for (const file of fs.readdirSync(distDir).filter((f) => !f.endsWith(".gz")).sort()) {
+    const size = fs.statSync(path.join(distDir, file)).size;
+    const gz = fs.existsSync(path.join(distDir, file + ".gz"))
+      ? fs.statSync(path.join(distDir, file + ".gz")).size : size;
+    raw += size;
+    zipped += gz;
+    console.log(`page: ${file} ${size} bytes, ${gz} gzipped`);
+  }
+  console.log(`page: total ${raw} bytes, ${zipped} gzipped (build ${build})`);
   console.log(`first frame: ${firstFrameMs.toFixed(0)} ms after navigation`);
+
+  // What the server sent: the big files gzipped and kept for good under the build's version,
+  // the page itself asked for again on every visit.
+  const wasm = responses.get("ashgrove.wasm") ?? {};
+  check(wasm["content-encoding"] === "gzip" && wasm["content-type"] === "application/wasm",
+    `the wasm comes as ${wasm["content-type"]} with Content-Encoding: ${wasm["content-encoding"]}`);
+  const data = responses.get("ashgrove.data") ?? {};
+  check(data["content-encoding"] === "gzip" && /immutable/.test(wasm["cache-control"]) &&
+    /immutable/.test(data["cache-control"]),
+    `the data file gzipped too, both cached as "${wasm["cache-control"]}"`);
+  const html = responses.get("index.html") ?? {};
+  check(html["cache-control"] === "no-cache" && html["content-encoding"] === "gzip",
+    `the page itself is asked again every time ("${html["cache-control"]}")`);
+
+  // Installable: the manifest names the app, a standalone portrait display and its icons, each
+  // as large as it says.
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    if (!link) return null;
+    const answer = await fetch(link.href);
+    const app = await answer.json();
+    const icons = [];
+    for (const icon of app.icons ?? []) {
+      const picture = new Image();
+      picture.src = new URL(icon.src, link.href).href;
+      await picture.decode();
+      icons.push({ sizes: icon.sizes, drawn: `${picture.naturalWidth}x${picture.naturalHeight}` });
+    }
+    return { type: answer.headers.get("content-type"), app, icons };
+  });
+  check(manifest !== null && manifest.type === "application/manifest+json" &&
+    manifest.app.name === "Ashgrove" && manifest.app.short_name &&
+    manifest.app.display === "standalone" && manifest.app.orientation === "portrait" &&
+    manifest.app.background_color && manifest.app.theme_color,
+    `the manifest is found: ${manifest && JSON.stringify({ ...manifest.app, icons: undefined })}`);
+  const iconSizes = (manifest?.icons ?? []).map((i) => i.sizes);
+  check(["192x192", "512x512"].every((size) => iconSizes.includes(size)) &&
+    manifest.icons.every((i) => i.sizes === i.drawn),
+    `the manifest lists its icons: ${JSON.stringify(manifest?.icons)}`);
+
+  // Offline: after the first visit the service worker is active and holds this build's files
+  // in a cache named after the build, the only one.
+  const worker = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    const active = registration.active;
+    if (active.state !== "activated") {
+      await new Promise((resolve) => active.addEventListener("statechange",
+        () => active.state === "activated" && resolve()));
+    }
+    const names = await caches.keys();
+    const held = await (await caches.open(names[0] ?? "none")).keys();
+    return { state: active.state, names, held: held.map((r) => r.url.split("/").pop()) };
+  });
+  const wanted = ["index.html", "manifest.webmanifest", `ashgrove.wasm?v=${build}`,
+    `ashgrove.data?v=${build}`, `ashgrove.js?v=${build}`];
+  check(worker.state === "activated" && worker.names.join() === `ashgrove-${build}` &&
+    wanted.every((file) => worker.held.includes(file)),
+    `the service worker is ${worker.state}, its cache ${worker.names.join()} holds ${worker.held.join(", ")}`);
   check(first.canvas.width === 780 && first.canvas.height === 1688,
     `canvas drawn pixel for pixel at ratio 2 (${first.canvas.width}x${first.canvas.height})`);
 
@@ -179,6 +269,34 @@ try {
   const again = await waitForState(page, "the audio to run after a later tap",
     (s) => s.audio === "running");
   check(again.audio === "running", `the audio context is ${again.audio} after a later tap`);
+
+  // A lost WebGL context (a locked phone, a browser short of memory): the game plays on, and
+  // when the context comes back the renderer makes its objects again and draws.
+  const coloursBefore = await canvasColours(page);
+  const canLose = await page.evaluate(() => {
+    const gl = document.getElementById("canvas").getContext("webgl2");
+    window.loseContext = gl && gl.getExtension("WEBGL_lose_context");
+    if (!window.loseContext) return false;
+    window.loseContext.loseContext();
+    return true;
+  });
+  check(canLose, "the page's context can be lost (WEBGL_lose_context)");
+  const lost = await waitForState(page, "the lost context", (s) => s.contextLost);
+  const lostLater = await waitForState(page, "frames without a context",
+    (s, frames) => s.contextLost && s.frames >= frames + 10, lost.frames);
+  const coloursLost = await canvasColours(page);
+  check(lostLater.time > lost.time && coloursLost <= 2,
+    `the game plays on without its context (${lostLater.frames - lost.frames} frames, ` +
+    `the canvas shows ${coloursLost} colours)`);
+  await page.evaluate(() => window.loseContext.restoreContext());
+  const restored = await waitForState(page, "the context back and drawn",
+    (s) => !s.contextLost && s.gpuRebuilds === 1 && s.drawCalls > 0);
+  await waitForState(page, "frames drawn again", (s, frames) => s.frames >= frames + 3,
+    restored.frames);
+  const coloursAfter = await canvasColours(page);
+  check(coloursAfter > 20 && coloursAfter >= coloursBefore / 2,
+    `back with its context the game draws again: ${coloursAfter} colours ` +
+    `(${coloursBefore} before the loss, ${restored.drawCalls} draw calls)`);
 
   // A hidden tab pauses the game and runs no frames; back in view it plays on from where it
   // stood, without playing the time it was away.
@@ -288,6 +406,21 @@ try {
   const next = await waitForState(page, "the game panel after reload",
     (s) => s.gamePanel !== null && "GamePanel" in s.panels && !("StartPanel" in s.panels));
   check(next.gamePanel.level === "LEVEL 2", `after reload the game panel reads "${next.gamePanel.level}"`);
+
+  // No network at all (the server gone too): a reload starts the game from the service
+  // worker's cache, and a tap plays.
+  const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+  await server.stop();
+  await context.setOffline(true);
+  await page.reload();
+  await waitForState(page, "the start panel with no network", (s) => "StartPanel" in s.panels);
+  await page.touchscreen.tap(cx, cy);
+  const offline = await waitForState(page, "the game panel with no network",
+    (s) => s.gamePanel !== null && "GamePanel" in s.panels && !("StartPanel" in s.panels));
+  check(controlled && offline.gamePanel.level === "LEVEL 2",
+    `with the network cut a reload starts the game and a tap plays "${offline.gamePanel.level}"`);
+  await context.setOffline(false);
+  server = await serve(path.resolve(distDir), server.port);
 
   // A notched phone, 390 x 844 CSS pixels at ratio 3: the page reads the safe insets through
   // CSS, the game's screens keep inside them, and a finger on the pause button pauses.
@@ -446,7 +579,7 @@ try {
   failed = true;
 } finally {
   await plain.close();
-  server.close();
+  await server.stop();
 }
 
 if (failed || checks.some((c) => !c.ok)) process.exit(1);
