@@ -164,7 +164,23 @@ std::string ReplayBytes(const engine::InputRecording& recording) {
 
 bool WriteReplay(const std::filesystem::path& file, const engine::InputRecording& recording,
                  std::string& error) {
+    // What the reader would refuse is not written: a game longer than a replay may hold.
+    using Limits = engine::InputRecording;
+    if (recording.frames.size() > Limits::kMaxFrames ||
+        recording.events.size() > Limits::kMaxEvents) {
+        error = file.string() + ": the game's " + std::to_string(recording.frames.size()) +
+                " frames and " + std::to_string(recording.events.size()) +
+                " input events are more than a replay holds (" +
+                std::to_string(Limits::kMaxFrames) + " of each)";
+        return false;
+    }
     const std::string bytes = ReplayBytes(recording);
+    if (bytes.size() > Limits::kMaxFileBytes) {
+        error = file.string() + ": the game makes " + std::to_string(bytes.size()) +
+                " bytes, more than the " + std::to_string(Limits::kMaxFileBytes) +
+                " a replay holds";
+        return false;
+    }
     auto partial = file;
     partial += ".partial";
     {

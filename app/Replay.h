@@ -44,7 +44,8 @@ bool ReadReplay(const std::filesystem::path& file, engine::InputRecording& recor
 // The recording as a replay file's bytes.
 std::string ReplayBytes(const engine::InputRecording& recording);
 
-// Writes the file whole or not at all (a new file moved over the old one).
+// Writes the file whole or not at all (a new file moved over the old one); a recording that
+// holds more than a replay may is refused, as ReadReplay would refuse its file.
 bool WriteReplay(const std::filesystem::path& file, const engine::InputRecording& recording,
                  std::string& error);
 

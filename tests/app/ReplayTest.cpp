@@ -274,4 +274,19 @@ TEST_F(ReplayTest, AReplayThatPartsFromTheRecordedGameSaysByWhichFrame) {
     EXPECT_NE(run.out.find("\"state_hash\""), std::string::npos) << "no summary: " << run.out;
 }
 
+TEST(ReplayWriteTest, AGameLongerThanAReplayHoldsIsNotWrittenAsOne) {
+    const fs::path file =
+        fs::temp_directory_path() / ("ashgrove-long-" + std::to_string(::getpid()) + ".replay");
+    engine::InputRecording recording;
+    recording.frames.assign(engine::InputRecording::kMaxFrames + 1, {1.0 / 60.0, 0, 0});
+    std::string error;
+    EXPECT_FALSE(ashgrove::WriteReplay(file, recording, error));
+    EXPECT_NE(error.find("4194305 frames and 0 input events are more than a replay holds"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+}
+
 }  // namespace
