@@ -246,9 +246,8 @@ try {
   check(first.canvas.width === 780 && first.canvas.height === 1688,
     `canvas drawn pixel for pixel at ratio 2 (${first.canvas.width}x${first.canvas.height})`);
 
-  const held = await waitForState(page, "the start panel", (s) => "StartPanel" in s.panels);
+  await waitForState(page, "the start panel", (s) => "StartPanel" in s.panels);
   await screenshot(page, "web-start.png");
-  check(held.audio === "suspended", `the audio context is ${held.audio} before the first tap`);
 
   // Tap to start.
   const canvas = await page.locator("#canvas").boundingBox();
@@ -262,7 +261,9 @@ try {
   const sounding = await waitForState(page, "the audio to run after the first tap",
     (s) => s.audio === "running");
   check(sounding.audio === "running", `the audio context is ${sounding.audio} after the first tap`);
-  // A phone that suspends the sound itself needs a gesture to let it play again: every tap is one.
+  // A phone that suspends the sound itself needs a gesture to let it play again: every tap is
+  // one. (Whether the first tap did it cannot be told here: Playwright's evaluations count as
+  // the page's user activation, so a context made after the first of them may start running.)
   await page.evaluate(() => Promise.all(window.audioContexts.map((c) => c.suspend())));
   await waitForState(page, "the phone to suspend the audio", (s) => s.audio === "suspended");
   await page.touchscreen.tap(cx, cy);
