@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trigonometry.h"
 
 namespace engine {
 
@@ -124,7 +125,7 @@ void Quadrilateral(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal) {
 void Ring(MeshData& m, int segments, float y, float r, float normalY, float normalR) {
     for (int s = 0; s <= segments; ++s) {
         float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-        Vec3 dir(std::cos(a), 0.0f, std::sin(a));
+        Vec3 dir(math::Cos(a), 0.0f, math::Sin(a));
         m.positions.push_back({dir.x * r, y, dir.z * r});
         m.normals.push_back(glm::normalize(Vec3(dir.x * normalR, normalY, dir.z * normalR)));
     }
@@ -156,7 +157,7 @@ void SphereBand(MeshData& m, int segments, int rings, float r, float centreY, fl
     const auto first = static_cast<std::uint32_t>(m.positions.size());
     for (int i = 0; i <= rings; ++i) {
         float lat = from + (to - from) * static_cast<float>(i) / static_cast<float>(rings);
-        float y = std::sin(lat), ring = std::cos(lat);
+        float y = math::Sin(lat), ring = math::Cos(lat);
         Ring(m, segments, centreY + y * r, ring * r, y, ring);
     }
     for (int i = 0; i < rings; ++i) Strip(m, segments, first + i * (segments + 1));

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Trigonometry.h"
 #include "engine/view/MeshData.h"
 
 namespace game {
@@ -260,7 +261,8 @@ MeshData TowerTurret() {
     b.Slot(1).Cylinder({0.0f, 1.95f, 0.0f}, {1.2f, 0.3f, 1.2f});
     for (int i = 0; i < 4; ++i) {
         const float a = 1.5707963f * i;
-        b.Box({0.45f * std::cos(a), 2.25f, 0.45f * std::sin(a)}, {0.25f, 0.3f, 0.25f});
+        b.Box({0.45f * engine::math::Cos(a), 2.25f, 0.45f * engine::math::Sin(a)},
+              {0.25f, 0.3f, 0.25f});
     }
     b.Slot(2).Cone({0.0f, 2.1f, 0.0f}, {0.9f, 0.9f, 0.9f});
     b.Slot(3).Box({0.15f, 3.15f, 0.0f}, {0.3f, 0.2f, 0.03f});
@@ -316,8 +318,8 @@ MeshData BoosterBulletPower() {
     b.Sphere({0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f});
     for (int i = 0; i < 6; ++i) {
         const float a = 1.0471976f * i;
-        b.Box({0.32f * std::cos(a), 0.32f * std::sin(a), 0.0f}, {0.18f, 0.18f, 0.18f}, kShade,
-              {0.0f, 0.0f, 45.0f + 60.0f * i});
+        b.Box({0.32f * engine::math::Cos(a), 0.32f * engine::math::Sin(a), 0.0f},
+              {0.18f, 0.18f, 0.18f}, kShade, {0.0f, 0.0f, 45.0f + 60.0f * i});
     }
     return b.mesh;
 }
@@ -412,7 +414,7 @@ MeshData Ring() {
     const int segments = 24;
     for (int i = 0; i < segments; ++i) {
         const float a = 6.2831853f * i / segments;
-        b.Box({std::cos(a), 0.02f, std::sin(a)}, {0.1f, 0.04f, 0.28f}, kWhite,
+        b.Box({engine::math::Cos(a), 0.02f, engine::math::Sin(a)}, {0.1f, 0.04f, 0.28f}, kWhite,
               {0.0f, -a * engine::math::kRad2Deg, 0.0f});
     }
     return b.mesh;
