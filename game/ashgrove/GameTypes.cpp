@@ -12,6 +12,7 @@
 #include "game/ashgrove/feedback/FeedbackTypes.h"
 #include "game/ashgrove/look/AnimatorControllers.h"
 #include "game/ashgrove/look/Models.h"
+#include "game/ashgrove/look/PartsOnFirstShow.h"
 #include "game/ashgrove/look/PoseRig.h"
 #include "game/ashgrove/manager/DataManager.h"
 #include "game/ashgrove/manager/Pool.h"
@@ -41,6 +42,8 @@ void RegisterGameTypes() {
     RegisterAgentTypes();
     RegisterFeedbackTypes();
     engine::RegisterType<PoseRig>("PoseRig");
+    engine::RegisterType<PartsOnFirstShow>("PartsOnFirstShow")
+        .Field("parts", &PartsOnFirstShow::parts);
     RegisterModels();
 }
 

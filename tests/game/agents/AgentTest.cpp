@@ -5,6 +5,7 @@
 #include "AgentsFixture.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/Graphics.h"
+#include "engine/view/Renderers.h"
 #include "game/tollwick/panel/GamePanel.h"
 
 namespace agentstest {
@@ -89,6 +90,53 @@ TEST_F(AgentTest, ADestroyedAndReplacedPlayerIsFoundAgain) {
     EXPECT_EQ(after.ZombieState->TargetTransform(), &replaced.GetTransform());
     EXPECT_EQ(after.PeopleState->TargetTransform(), &replaced.GetTransform());
     EXPECT_EQ(before.Target(), &replaced.GetTransform());
+}
+
+// A pooled zombie carries no person parts; the first time it turns person they are made under
+// the person model as the shipped parts template has them, once, and its rig poses them.
+TEST_F(AgentTest, APersonsPartsAreMadeTheFirstTimeItShowsAsAuthoredAndKept) {
+    game::AgentController& agent = Spawn({4, 0, 4});
+    engine::SceneObject* model = agent.PeopleModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->Children().empty());
+    agent.SetHealth(0);
+    Shoot(agent);
+    ASSERT_EQ(agent.AgentType(), game::AgentType::People);
+
+    std::string error;
+    engine::TemplateRef authored = content->Template("templates/characters/PersonParts", error);
+    ASSERT_TRUE(authored) << error;
+    std::vector<engine::MeshRenderer*> made, expected;
+    model->GetComponentsInChildren(made, true);
+    authored->GetComponentsInChildren(expected, true);
+    ASSERT_EQ(made.size(), expected.size());
+    ASSERT_EQ(made.size(), 6u);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const engine::SceneObject& part = made[i]->Object();
+        SCOPED_TRACE(part.Name());
+        EXPECT_EQ(part.Name(), expected[i]->Object().Name());
+        EXPECT_EQ(part.Parent()->Name(), expected[i]->Object().Parent() == authored.get()
+                                             ? "PeopleModel"
+                                             : expected[i]->Object().Parent()->Name());
+        EXPECT_EQ(part.GetTransform().LocalPosition(),
+                  expected[i]->Object().GetTransform().LocalPosition());
+        EXPECT_EQ(made[i]->mesh, expected[i]->mesh);
+        EXPECT_EQ(made[i]->GetColor(), expected[i]->GetColor());
+        EXPECT_TRUE(made[i]->IsActive());
+    }
+    engine::SceneObject* body = model->FindChild("Body");
+    ASSERT_NE(body, nullptr);
+    // The rig found the parts: a blow bends the person's body back.
+    agent.PeopleAnimator()->SetTrigger("Damage");
+    Steps(12);
+    EXPECT_GT(engine::math::Angle(body->GetTransform().LocalRotation(), engine::math::Identity()),
+              5.0f);
+
+    const std::size_t parts = model->Children().size();
+    agent.Zombie();
+    agent.People();
+    EXPECT_EQ(model->Children().size(), parts);
+    EXPECT_EQ(model->FindChild("Body"), body);
 }
 
 TEST_F(AgentTest, BulletsOfFiftyHitTwiceThenConvertWithoutDamage) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Random.h"
 #include "engine/ui/Graphics.h"
@@ -144,12 +145,13 @@ TEST_F(FeedbackTest, ThePlayersBarTurnsFromGreenTowardRedAsItEmptiesLikeEveryOth
 TEST_F(FeedbackTest, EveryCharacterPartShowsThroughAndNoHouseDoes) {
     struct Case {
         const char* path;
-        const char* under;  // the subtree that is a character; empty: nothing of it is
+        // The subtree that is a character ("." the whole template); empty: nothing of it is.
+        const char* under;
     };
     const Case cases[] = {
         {"templates/Player", "Model"},
         {"templates/Zombie", "ZombieModel"},
-        {"templates/Zombie", "PeopleModel"},
+        {"templates/characters/PersonParts", "."},
         {"templates/characters/Gunner", ""},
         {"templates/houses/House", ""},
         {"templates/houses/CarHouse", ""},
@@ -167,7 +169,7 @@ TEST_F(FeedbackTest, EveryCharacterPartShowsThroughAndNoHouseDoes) {
         engine::TemplateRef prototype = content->Template(c.path, error);
         ASSERT_TRUE(prototype) << error;
         const engine::SceneObject* root = prototype.get();
-        if (*c.under) {
+        if (*c.under && std::string_view(c.under) != ".") {
             root = nullptr;
             for (const auto& child : prototype->Children())
                 if (child->Name() == c.under) root = child.get();
