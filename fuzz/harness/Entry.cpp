@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Harnesses.h"
+namespace fuzz {
+int FUZZ_HARNESS(const std::uint8_t* data, std::size_t size);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return fuzz::FUZZ_HARNESS(data, size);

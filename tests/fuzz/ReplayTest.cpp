@@ -3,10 +3,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "Harnesses.h"
+
+namespace fuzz {
+void PrintTo(const Harness& harness, std::ostream* os) {
+    *os << harness.name;
+}
+}  // namespace fuzz
 
 namespace {
 
@@ -14,22 +21,18 @@ namespace fs = std::filesystem;
 
 // Every seed of a harness and every input a fuzzer once crashed on, run again by the normal test
 // run (and under the sanitizers by the asan build): none may crash, hang or trip a check.
-struct Harness {
-    const char* name;  // the folder under fuzz/corpus and fuzz/regressions
-    int (*run)(const std::uint8_t*, std::size_t);
-    std::vector<fs::path> moreSeeds;
-    friend void PrintTo(const Harness& h, std::ostream* os) { *os << h.name; }
-};
-
-class Replay : public testing::TestWithParam<Harness> {};
+class Replay : public testing::TestWithParam<fuzz::Harness> {};
 
 TEST_P(Replay, EverySeedAndEveryCrashFoundRunsClean) {
     const fs::path fuzzDir = ASHGROVE_FUZZ_DIR;
     std::vector<fs::path> dirs = {fuzzDir / "corpus" / GetParam().name,
                                   fuzzDir / "regressions" / GetParam().name};
-    dirs.insert(dirs.end(), GetParam().moreSeeds.begin(), GetParam().moreSeeds.end());
+    for (const std::string& folder : GetParam().seedFolders)
+        dirs.push_back(fuzzDir / ".." / folder);
     int inputs = 0;
     for (const fs::path& dir : dirs) {
+        ASSERT_TRUE(fs::is_directory(dir) || dir.parent_path().filename() == "regressions")
+            << dir << " is not there";
         if (!fs::is_directory(dir)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
             if (!entry.is_regular_file()) continue;
@@ -45,19 +48,11 @@ TEST_P(Replay, EverySeedAndEveryCrashFoundRunsClean) {
     EXPECT_GT(inputs, 0) << "no seeds for " << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Harnesses, Replay,
-    testing::Values(Harness{"content-file",
-                            &fuzz::ContentFile,
-                            {fs::path(ASHGROVE_FUZZ_DIR) / ".." / "content"}},
-                    Harness{"main-record", &fuzz::MainRecord, {}},
-                    Harness{"save-file", &fuzz::SaveFile, {fs::path(ASHGROVE_SAVES_DIR)}},
-                    Harness{"command-line", &fuzz::CommandLine, {}},
-                    Harness{"replay-file", &fuzz::ReplayFile, {}}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::erase(name, '-');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Harnesses, Replay, testing::ValuesIn(fuzz::AllHarnesses()),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 }  // namespace
