@@ -10,6 +10,7 @@
 #include "engine/services/TestServices.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ashgrove/ContactLayers.h"
 #include "game/ashgrove/GameTypes.h"
 #include "game/ashgrove/manager/ManagerOrder.h"
 #include "game/tollwick/panel/PausePanel.h"
@@ -94,7 +95,7 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeSettings& settings, std::s
         runtime->_services = &AddPlatformServices(world, settings);
     }
     world.AddSystem<engine::NavigationWorld>(world);
-    world.AddSystem<engine::PhysicsWorld>(world);
+    game::SetContactLayers(world.AddSystem<engine::PhysicsWorld>(world));
     engine::TweenSystem::Of(world);
     // Last, so it mixes what the frame asked for; its random stream is its own.
     if (settings.audio) {

@@ -22,6 +22,7 @@
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/services/TestServices.h"
+#include "game/ashgrove/ContactLayers.h"
 #include "game/ashgrove/GameTypes.h"
 #include "game/ashgrove/manager/PeopleManager.h"
 #include "game/ashgrove/manager/Pool.h"
@@ -65,7 +66,7 @@ struct Level {
     explicit Level(int zombies) {
         world.AddSystemAs<engine::Services, engine::TestServices>();
         world.AddSystem<engine::NavigationWorld>(world);
-        world.AddSystem<engine::PhysicsWorld>(world);
+        game::SetContactLayers(world.AddSystem<engine::PhysicsWorld>(world));
         const char* root = std::getenv("ASHGROVE_CONTENT");
         std::string error;
         content = engine::Content::Open(root ? root : ASHGROVE_CONTENT_DIR, error);

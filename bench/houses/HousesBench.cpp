@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/view/Renderers.h"
+#include "game/ashgrove/ContactLayers.h"
 #include "game/ashgrove/defense/DefenseHealth.h"
 #include "game/ashgrove/defense/HouseDefense.h"
 
@@ -23,7 +24,7 @@ struct Level {
     std::vector<game::DefenseBase*> turrets;
 
     Level(int turretCount, int zombies) {
-        world.AddSystem<engine::PhysicsWorld>(world);
+        game::SetContactLayers(world.AddSystem<engine::PhysicsWorld>(world));
         engine::Random::Seed(7);
         auto& scene = world.CreateScene("Bench");
         for (int i = 0; i < zombies; ++i) {

@@ -20,6 +20,13 @@ World* SceneObject::GetWorld() const {
     return _scene ? &_scene->GetWorld() : nullptr;
 }
 
+void SceneObject::SetLayer(int layer) {
+    if (layer == _layer) return;
+    const int previous = _layer;
+    _layer = layer;
+    if (World* world = GetWorld()) world->LayerChanged(*this, previous);
+}
+
 void SceneObject::SetActive(bool active) {
     if (active == _activeSelf) return;
     bool wasActive = _activeInTree;

@@ -28,7 +28,8 @@ class SceneObject : public Tracked {
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     int Layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    // The world's systems hear of the change (physics: which contacts are heard).
+    void SetLayer(int layer);
     // Static objects never move; their solid colliders are what navigation builds around.
     bool IsStatic() const { return _static; }
     void SetStatic(bool value) { _static = value; }

@@ -4,6 +4,7 @@
 namespace engine {
 
 class Scene;
+class SceneObject;
 
 class System {
   public:
@@ -20,6 +21,8 @@ class System {
     virtual void SceneBuilt(Scene&) {}
     // The app went to the background (true) or came back; before the components hear it.
     virtual void AppPaused(bool /*paused*/) {}
+    // An object of the world moved from `previousLayer` to its present one.
+    virtual void LayerChanged(SceneObject&, int /*previousLayer*/) {}
 };
 
 }  // namespace engine

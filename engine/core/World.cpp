@@ -154,6 +154,11 @@ void World::RunDeactivation(SceneObject& object) {
     for (std::size_t i = 0; i < object._children.size(); ++i) RunDeactivation(*object._children[i]);
 }
 
+void World::LayerChanged(SceneObject& object, int previousLayer) {
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+        _systems[i]->LayerChanged(object, previousLayer);
+}
+
 void World::RunFirstTicks() {
     // First ticks queued while these run are taken in the same pass, in activation order.
     for (std::size_t i = 0; i < _firstTicks.size(); ++i) {

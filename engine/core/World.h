@@ -144,6 +144,7 @@ class World {
     void Deactivated(Component& c);
     void RunActivation(SceneObject& object);
     void RunDeactivation(SceneObject& object);
+    void LayerChanged(SceneObject& object, int previousLayer);
     void ResumeRoutines();
     void PhysicsStep();
     void DestroyPending();

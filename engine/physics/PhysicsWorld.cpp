@@ -49,24 +49,11 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
     return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
 }
 
-void TellObject(SceneObject& object, Collider& other, bool begin) {
-    if (!object.ActiveInTree()) return;
-    auto& components = object.Components();
-    // Indexed: a callback may add components to this object.
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        Component* c = components[i].get();
-        if (!c->IsActive()) continue;
-        if (begin) {
-            c->OnTriggerBegin(other);
-        } else {
-            c->OnTriggerEnd(other);
-        }
-    }
-}
-
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(World& world, float cellSize) : _world(world), _grid(cellSize) {}
+PhysicsWorld::PhysicsWorld(World& world, float cellSize) : _world(world), _grid(cellSize) {
+    std::fill(std::begin(_meets), std::end(_meets), kAllLayers);
+}
 
 PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : _colliders) {
@@ -90,6 +77,27 @@ void PhysicsWorld::SetLevelBounds(Vec3 min, Vec3 max) {
     _hasBounds = true;
     _boundsMin = glm::min(min, max);
     _boundsMax = glm::max(min, max);
+}
+
+void PhysicsWorld::SetLayersMeet(int a, int b, bool meet) {
+    a &= 31;
+    b &= 31;
+    if (meet) {
+        _meets[a] |= LayerBit(b);
+        _meets[b] |= LayerBit(a);
+    } else {
+        _meets[a] &= ~LayerBit(b);
+        _meets[b] &= ~LayerBit(a);
+    }
+    _relayered = true;
+}
+
+void PhysicsWorld::LayerChanged(SceneObject& object, int previousLayer) {
+    if (_meets[previousLayer & 31] != _meets[object.Layer() & 31]) _relayered = true;
+}
+
+bool PhysicsWorld::Heard(const Collider& a, const Collider& b) const {
+    return LayersMeet(a.Object().Layer(), b.Object().Layer());
 }
 
 Collider* PhysicsWorld::GridCollider(std::uint32_t item) const {
@@ -140,7 +148,7 @@ void PhysicsWorld::Unregister(Collider& c, bool tellOthers) {
             Contact* contact = FindContact(PairKey(c._id, other->_id));
             if (!contact) return;
             if (contact->told && tellOthers)
-                _events.push_back({contact->key, contact->a, contact->b, 0, 0, 0, false});
+                _events.push_back({contact->key, contact->a, contact->b, 0, 0, 0, false, true});
             contact->ended = true;
             --_live;
         });
@@ -259,6 +267,7 @@ void PhysicsWorld::Gather() {
         hot.id = c->_id;
         hot.serial = c->_serial;
         hot.layer = LayerBit(object.Layer());
+        hot.layerIndex = static_cast<std::uint8_t>(object.Layer() & 31);
         _layers[i] = hot.layer;
         // Static geometry never moves: it is placed again only when the static set changed.
         if (isStatic && !_staticsChanged && (hot.flags & kStatic)) continue;
@@ -571,6 +580,8 @@ void PhysicsWorld::FindPairs() {
     }
     _pairs.resize(found);
     SortPairs();
+    // The queue is empty: what it gets now is found with the layers as they are.
+    _relayered = false;
     // The pairs found and the contacts held, both in key order, meet in one merge: what goes
     // on, what began and what ended, with ends and beginnings each in pair order already.
     // Ends come first: leaving one volume precedes entering the next.
@@ -580,7 +591,8 @@ void PhysicsWorld::FindPairs() {
     while (i < _contacts.size() || j < _pairs.size()) {
         if (j == _pairs.size() || (i < _contacts.size() && _contacts[i].key < _pairs[j].key)) {
             const Contact& old = _contacts[i++];
-            if (!old.ended && old.told) _events.push_back({old.key, old.a, old.b, 0, 0, 0, false});
+            if (!old.ended && old.told)
+                _events.push_back({old.key, old.a, old.b, 0, 0, 0, false, true});
             continue;
         }
         const Found& pair = _pairs[j++];
@@ -593,8 +605,11 @@ void PhysicsWorld::FindPairs() {
         }
         Collider* a = _colliders[order[pair.a]];
         Collider* b = _colliders[order[pair.b]];
-        _begins.push_back({pair.key, a, b, _hot[order[pair.a]].serial, _hot[order[pair.b]].serial,
-                           static_cast<std::uint32_t>(_merged.size()), true});
+        const Hot& ha = _hot[order[pair.a]];
+        const Hot& hb = _hot[order[pair.b]];
+        _begins.push_back({pair.key, a, b, ha.serial, hb.serial,
+                           static_cast<std::uint32_t>(_merged.size()), true,
+                           static_cast<bool>((_meets[ha.layerIndex] >> hb.layerIndex) & 1u)});
         _merged.push_back({pair.key, a, b, false, false});
     }
     _contacts.swap(_merged);
@@ -656,26 +671,29 @@ void PhysicsWorld::Deliver() {
     for (std::size_t k = 0; k < _events.size(); ++k) {
         // Each event reaches two colliders, their objects and the objects' components, all
         // scattered over the heap: each is fetched some events ahead, once what leads to it
-        // has arrived.
-        if (k + 8 < _events.size()) {
+        // has arrived. A beginning nobody hears is not fetched.
+        auto ahead = [&](std::size_t i) {
+            return i < _events.size() && (!_events[i].begin || _events[i].heard || _relayered);
+        };
+        if (ahead(k + 8)) {
             for (const Collider* c : {_events[k + 8].a, _events[k + 8].b}) {
                 __builtin_prefetch(c);
                 __builtin_prefetch(&c->_body);
                 __builtin_prefetch(&c->_slot);
             }
         }
-        if (k + 5 < _events.size()) {
+        if (ahead(k + 5)) {
             for (const Collider* c : {_events[k + 5].a, _events[k + 5].b}) {
                 __builtin_prefetch(&c->Object().GetTransform());
                 __builtin_prefetch(&c->Object().Components());
                 __builtin_prefetch(c->_body);
             }
         }
-        if (k + 3 < _events.size()) {
+        if (ahead(k + 3)) {
             for (const Collider* c : {_events[k + 3].a, _events[k + 3].b})
                 __builtin_prefetch(c->Object().Components().data());
         }
-        if (k + 1 < _events.size()) {
+        if (ahead(k + 1)) {
             for (const Collider* c : {_events[k + 1].a, _events[k + 1].b})
                 for (const auto& component : c->Object().Components())
                     __builtin_prefetch(component.get());
@@ -688,7 +706,11 @@ void PhysicsWorld::Deliver() {
             // The list keeps its order until the next step, so the place still holds the pair.
             Contact& contact = _contacts[e.contact];
             if (contact.ended) continue;
+            // Begun, for its end's sake, even where its layers keep anyone from hearing it.
             contact.told = true;
+            if (!(_relayered ? Heard(*e.a, *e.b) : e.heard)) continue;
+        } else if (!Heard(*e.a, *e.b)) {
+            continue;
         }
         Tell(*e.a, *e.b, e.begin);
         Tell(*e.b, *e.a, e.begin);
@@ -703,9 +725,27 @@ void PhysicsWorld::Deliver() {
 
 void PhysicsWorld::Tell(Collider& self, Collider& other, bool begin) {
     SceneObject& object = self.Object();
-    TellObject(object, other, begin);
+    TellObject(object, self, other, begin);
     if (self._body && &self._body->Object() != &object)
-        TellObject(self._body->Object(), other, begin);
+        TellObject(self._body->Object(), self, other, begin);
+}
+
+void PhysicsWorld::TellObject(SceneObject& object, Collider& self, Collider& other, bool begin) {
+    if (!object.ActiveInTree()) return;
+    auto& components = object.Components();
+    // Indexed: a callback may add components to this object.
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (!c->IsActive()) continue;
+        // A callback before this one may have moved either side to a layer the other does not
+        // meet.
+        if (_relayered && !Heard(self, other)) return;
+        if (begin) {
+            c->OnTriggerBegin(other);
+        } else {
+            c->OnTriggerEnd(other);
+        }
+    }
 }
 
 // ---- queries ------------------------------------------------------------------------------------

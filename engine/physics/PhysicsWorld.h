@@ -17,6 +17,13 @@
 // OnDeactivate instead; its body's object, if it stays active, hears it). Inside the callbacks of
 // a step such ends join the queue and follow the callback that caused them.
 //
+// Layers. A table says which layers' colliders hear of their contacts; every layer meets every
+// other until told otherwise. Pairs are kept as ever, whatever their layers, but a callback
+// reaches a component only while the two colliders' layers meet, read at the moment it would be
+// called. So a collider that changes layer (in a callback, between steps) hears, from that
+// moment on, exactly the beginnings and ends it would hear if every layer met and it ignored those
+// of layers it does not meet, on the same steps and in the same order.
+//
 // Solids. A moving (not kinematic) body sweeps its first solid collider, as its upright bounds,
 // against static solid boxes and the level bounds, so it slides along them and never passes
 // through at any speed; it is pushed out of other solids (as they stood at the latest step),
@@ -65,10 +72,15 @@ class PhysicsWorld final : public System {
     // Nullptr when the collider was deactivated since.
     Collider* GridCollider(std::uint32_t item) const;
 
-    // Trigger pairs in contact now.
+    // Trigger pairs in contact now, heard or not.
     std::size_t ContactCount() const { return _live; }
 
+    // Layers are 0 to 31; the table is the world's own and holds from the next callback on.
+    void SetLayersMeet(int a, int b, bool meet);
+    bool LayersMeet(int a, int b) const { return (_meets[a & 31] >> (b & 31)) & 1u; }
+
     void PhysicsStep(float dt) override;
+    void LayerChanged(SceneObject& object, int previousLayer) override;
 
   private:
     friend class Collider;
@@ -93,6 +105,7 @@ class PhysicsWorld final : public System {
         std::uint32_t serial;
         LayerMask layer;  // as of the step
         std::uint8_t flags;
+        std::uint8_t layerIndex;
     };
     // A pair in contact. The list is kept in key order; a pair ended between steps (a side
     // left) stays in it, marked, until the next step's merge drops it.
@@ -116,6 +129,7 @@ class PhysicsWorld final : public System {
         std::uint32_t serialA, serialB;
         std::uint32_t contact;  // a beginning's place in the contact list
         bool begin;
+        bool heard;  // a beginning: its layers met when it was found
     };
 
     void Register(Collider& c);
@@ -137,6 +151,8 @@ class PhysicsWorld final : public System {
     void SortPairs();
     void Deliver();
     void Tell(Collider& self, Collider& other, bool begin);
+    void TellObject(SceneObject& object, Collider& self, Collider& other, bool begin);
+    bool Heard(const Collider& a, const Collider& b) const;
     // Slots of the colliders whose bounds overlap the box.
     template <class F>
     void Candidates(Vec3 min, Vec3 max, F&& visit) const;
@@ -178,6 +194,10 @@ class PhysicsWorld final : public System {
     std::vector<Event> _begins;
     std::vector<Event> _events;
     bool _delivering = false;
+
+    LayerMask _meets[32];
+    // A layer changed since the queue's beginnings were found: each callback reads the layers.
+    bool _relayered = false;
 
     std::uint32_t _nextId = 1;
     bool _hasBounds = false;

@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/ashgrove/ContactLayers.h"
 #include "game/ashgrove/bullet/IBullet.h"
 #include "game/ashgrove/defense/AreaHealth.h"
 #include "game/ashgrove/manager/PeopleManager.h"
@@ -63,6 +64,7 @@ class AgentsTest : public gametest::LevelTest {
     AgentsTest()
         : navigation(world.AddSystem<engine::NavigationWorld>(world)),
           physics(world.AddSystem<engine::PhysicsWorld>(world)) {
+        game::SetContactLayers(physics);
         engine::RegisterType<StatePanel>("StatePanel").Field("sets", &StatePanel::sets);
         input.SetScreenSize({1080.0f, 1920.0f});
     }

@@ -18,6 +18,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/view/Particles.h"
 #include "engine/view/Renderers.h"
+#include "game/ashgrove/ContactLayers.h"
 #include "game/ashgrove/bullet/IBullet.h"
 #include "game/ashgrove/defense/DefenseBase.h"
 #include "game/ashgrove/defense/NextHouseDefense.h"
@@ -61,7 +62,7 @@ class HousesTest : public testing::Test {
         world.reset();
         world = std::make_unique<engine::World>();
         services = &world->AddSystemAs<engine::Services, engine::TestServices>(std::move(carried));
-        world->AddSystem<engine::PhysicsWorld>(*world);
+        game::SetContactLayers(world->AddSystem<engine::PhysicsWorld>(*world));
         scene = &world->CreateScene("Level");
         scene->SetLoading(true);
     }

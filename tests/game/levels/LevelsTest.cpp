@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,14 +15,19 @@
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/navigation/WalkableGrid.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/view/Camera.h"
+#include "game/ashgrove/ContactLayers.h"
+#include "game/ashgrove/bullet/IBullet.h"
 #include "game/ashgrove/defense/AreaHealth.h"
 #include "game/ashgrove/defense/DefenseBase.h"
 #include "game/ashgrove/defense/DefenseManager.h"
 #include "game/ashgrove/manager/HouseManager.h"
 #include "game/ashgrove/manager/Pool.h"
 #include "game/ashgrove/npc/AgentController.h"
+#include "game/ashgrove/player/PlayerHealth.h"
+#include "game/ashgrove/player/PlayerUpgrade.h"
 #include "game/ashgrove/zombie/ZombieSpawnManager.h"
 #include "game/tollwick/scene/LoadScene.h"
 
@@ -239,6 +245,63 @@ TEST_F(LevelsTest, EveryZoneAndSpawnPointIsReachableFromThePlayersStart) {
             EXPECT_TRUE(reachable(at))
                 << point->Object().PathInScene() << " at " << at.x << ", " << at.z;
         }
+        runtime.reset();
+        engine::ClassWide::ResetAll();
+    }
+}
+
+void EveryObject(const engine::SceneObject& object,
+                 const std::function<void(const engine::SceneObject&)>& visit) {
+    visit(object);
+    for (const auto& child : object.Children()) EveryObject(*child, visit);
+}
+
+// The game's layer table lets zombies hear only the player, people and bullets, and bullets only
+// zombies: every level and every copy its pool makes must keep those where the table expects
+// them, or a contact that something handles would go unheard.
+TEST_F(LevelsTest, EveryLevelKeepsPlayerBulletsAndZombiesOnTheLayersTheContactTableReads) {
+    const int count = SceneCount();
+    ASSERT_GT(count, 2);
+    for (int scene = 2; scene < count; ++scene) {
+        auto runtime = Open(scene);
+        ASSERT_TRUE(runtime);
+        engine::World& world = runtime->World();
+        const engine::PhysicsWorld& physics = *engine::PhysicsWorld::Of(world);
+        int players = 0, bullets = 0, zombies = 0;
+        auto check = [&](const engine::SceneObject& o) {
+            const std::string where = "scene " + std::to_string(scene) + ": " + o.PathInScene();
+            const bool collides = o.GetComponent<engine::Collider>() != nullptr;
+            if (o.GetComponent<game::PlayerHealth>() || o.GetComponent<game::PlayerUpgrade>()) {
+                ++players;
+                EXPECT_EQ(o.Layer(), game::kPlayerLayer) << where;
+            }
+            if (o.GetComponent<game::IBullet>()) {
+                ++bullets;
+                EXPECT_EQ(o.Layer(), game::kBulletLayer) << where;
+            }
+            if (o.GetComponent<game::AgentController>()) {
+                ++zombies;
+                EXPECT_EQ(o.Layer(), game::AgentController::kZombieLayer) << where;
+            }
+            // Nothing else collides on the two layers the table narrows.
+            if (collides && o.Layer() == game::AgentController::kZombieLayer) {
+                EXPECT_NE(o.GetComponent<game::AgentController>(), nullptr) << where;
+            }
+            if (collides && o.Layer() == game::kBulletLayer) {
+                EXPECT_NE(o.GetComponent<game::IBullet>(), nullptr) << where;
+            }
+        };
+        for (const auto& loaded : world.Scenes())
+            for (const auto& root : loaded->Roots()) EveryObject(*root, check);
+        EXPECT_EQ(players, 1) << "scene " << scene;
+        EXPECT_GT(bullets, 0) << "scene " << scene;
+        EXPECT_GT(zombies, 0) << "scene " << scene;
+        // And the table the runtime set says so.
+        EXPECT_FALSE(physics.LayersMeet(game::AgentController::kZombieLayer,
+                                        game::AgentController::kZombieLayer));
+        for (int other :
+             {game::AgentController::kPeopleLayer, game::kPlayerLayer, game::kBulletLayer})
+            EXPECT_TRUE(physics.LayersMeet(game::AgentController::kZombieLayer, other)) << other;
         runtime.reset();
         engine::ClassWide::ResetAll();
     }
