@@ -51,6 +51,7 @@ void SceneObject::SetSceneRecursive(Scene* scene) {
 SceneObject& SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
     SceneObject& ref = *child;
     ref._parent = this;
+    ref._transform.Moved();
     ref.SetSceneRecursive(_scene);
     bool wasActive = ref._activeInTree;
     ref.RefreshActiveInTree(_activeInTree);

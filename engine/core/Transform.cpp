@@ -9,59 +9,46 @@
 namespace engine {
 
 namespace {
-struct Pose {
-    Vec3 position{0.0f};
-    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 scale{1.0f};
-};
-
-Pose WorldPose(const Transform& t) {
-    const Transform* chain[64];
-    int depth = 0;
-    for (const Transform* p = &t; p && depth < 64; p = p->Parent()) chain[depth++] = p;
-    Pose pose;
-    for (int i = depth - 1; i >= 0; --i) {
-        const Transform* c = chain[i];
-        pose.position = pose.position + pose.rotation * (pose.scale * c->LocalPosition());
-        pose.rotation = pose.rotation * c->LocalRotation();
-        pose.scale = pose.scale * c->LocalScale();
-    }
-    return pose;
-}
-
 Vec3 SafeDivide(Vec3 v, Vec3 s) {
     auto d = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
 }
 }  // namespace
 
-Vec3 Transform::Position() const {
-    if (!Parent()) return _localPosition;
-    return WorldPose(*this).position;
-}
-
-Quat Transform::Rotation() const {
-    if (!Parent()) return _localRotation;
-    return WorldPose(*this).rotation;
-}
-
-Vec3 Transform::LossyScale() const {
-    return WorldPose(*this).scale;
+void Transform::Refresh() const {
+    const Transform* parent = Parent();
+    if (!parent) {
+        if (_moved) {
+            _world = {_localPosition, _localRotation, _localScale};
+            ++_computed;
+        }
+    } else {
+        const WorldPose& p = parent->World();
+        if (_moved || _parentComputed != parent->_computed) {
+            _world.position = p.position + p.rotation * (p.scale * _localPosition);
+            _world.rotation = p.rotation * _localRotation;
+            _world.scale = p.scale * _localScale;
+            _parentComputed = parent->_computed;
+            ++_computed;
+        }
+    }
+    _moved = false;
+    _checked = s_changes;
 }
 
 void Transform::SetPosition(Vec3 world) {
     Transform* parent = Parent();
     if (!parent) {
-        _localPosition = world;
+        SetLocalPosition(world);
         return;
     }
-    Pose p = WorldPose(*parent);
-    _localPosition = SafeDivide(glm::inverse(p.rotation) * (world - p.position), p.scale);
+    const WorldPose& p = parent->World();
+    SetLocalPosition(SafeDivide(glm::inverse(p.rotation) * (world - p.position), p.scale));
 }
 
 void Transform::SetRotation(Quat world) {
     Transform* parent = Parent();
-    _localRotation = parent ? glm::inverse(parent->Rotation()) * world : world;
+    SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * world : world);
 }
 
 void Transform::SetPositionAndRotation(Vec3 position, Quat rotation) {
@@ -70,17 +57,17 @@ void Transform::SetPositionAndRotation(Vec3 position, Quat rotation) {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Pose p = WorldPose(*this);
+    const WorldPose& p = World();
     return p.position + p.rotation * (p.scale * local);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    Pose p = WorldPose(*this);
+    const WorldPose& p = World();
     return SafeDivide(glm::inverse(p.rotation) * (world - p.position), p.scale);
 }
 
 Mat4 Transform::LocalToWorld() const {
-    Pose p = WorldPose(*this);
+    const WorldPose& p = World();
     Mat4 m = glm::mat4_cast(p.rotation);
     m[0] *= p.scale.x;
     m[1] *= p.scale.y;
@@ -119,7 +106,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     if (newParent == self._parent) return;
     if (parent && parent->IsChildOf(*this)) return;
 
-    Pose world = WorldPose(*this);
+    const WorldPose world = World();
     bool wasActive = self._activeInTree;
 
     // Take the object out of its current owner.
@@ -148,15 +135,16 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     }
     self.SetSceneRecursive(scene);
     self.RefreshActiveInTree(newParent ? newParent->_activeInTree : true);
+    Moved();
 
     if (keepWorldPose) {
         SetPosition(world.position);
         SetRotation(world.rotation);
         Vec3 parentScale = parent ? parent->LossyScale() : Vec3(1.0f);
-        _localScale = SafeDivide(world.scale, parentScale);
+        SetLocalScale(SafeDivide(world.scale, parentScale));
     }
 
-    World* w = self.GetWorld();
+    engine::World* w = self.GetWorld();
     if (w && scene && !scene->_loading) {
         if (wasActive && !self._activeInTree) w->RunDeactivation(self);
         if (!wasActive && self._activeInTree) w->RunActivation(self);

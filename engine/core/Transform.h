@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -10,6 +11,17 @@ namespace engine {
 
 class SceneObject;
 
+// Where a transform stands in the world: its own pose after every parent's.
+struct WorldPose {
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+};
+
+// The world pose is kept once computed and computed again only after this transform or an
+// ancestor has moved, turned, scaled or changed parents. A change costs the same whatever hangs
+// below; a read checks the chain upward only when something anywhere changed since its last
+// check, and each link of the chain is checked once between changes.
 class Transform : public Tracked {
   public:
     explicit Transform(SceneObject& object, std::shared_ptr<Lifetime> life)
@@ -22,13 +34,26 @@ class Transform : public Tracked {
     Vec3 LocalPosition() const { return _localPosition; }
     Quat LocalRotation() const { return _localRotation; }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalPosition(Vec3 p) { _localPosition = p; }
-    void SetLocalRotation(Quat q) { _localRotation = q; }
-    void SetLocalScale(Vec3 s) { _localScale = s; }
+    void SetLocalPosition(Vec3 p) {
+        _localPosition = p;
+        Moved();
+    }
+    void SetLocalRotation(Quat q) {
+        _localRotation = q;
+        Moved();
+    }
+    void SetLocalScale(Vec3 s) {
+        _localScale = s;
+        Moved();
+    }
 
-    Vec3 Position() const;
-    Quat Rotation() const;
-    Vec3 LossyScale() const;
+    const WorldPose& World() const {
+        if (_checked != s_changes) Refresh();
+        return _world;
+    }
+    Vec3 Position() const { return World().position; }
+    Quat Rotation() const { return World().rotation; }
+    Vec3 LossyScale() const { return World().scale; }
     void SetPosition(Vec3 world);
     void SetRotation(Quat world);
     void SetPositionAndRotation(Vec3 position, Quat rotation);
@@ -54,10 +79,29 @@ class Transform : public Tracked {
     bool IsChildOf(const Transform& ancestor) const;
 
   private:
+    friend class SceneObject;
+
+    void Moved() {
+        _moved = true;
+        ++s_changes;
+    }
+    // Brings the kept pose up to date with the chain above.
+    void Refresh() const;
+
     SceneObject* _object;
     Vec3 _localPosition{0.0f};
     Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 _localScale{1.0f};
+    mutable WorldPose _world;
+    // Changes of any transform so far. Only ever compared for equality with a transform's own
+    // count, it tells a read that nothing can have moved since the pose was last checked.
+    static inline std::uint64_t s_changes = 1;
+    mutable std::uint64_t _checked = 0;
+    // Counts the computations of `_world`; a child compares its parent's with the one it used.
+    mutable std::uint32_t _computed = 0;
+    mutable std::uint32_t _parentComputed = 0;
+    // The local pose or the parent changed since `_world` was computed.
+    mutable bool _moved = true;
 };
 
 }  // namespace engine

@@ -19,27 +19,6 @@ constexpr float kSkin = 1e-3f;
 constexpr float kStepHeight = 0.05f;
 constexpr int kSlideIterations = 4;
 
-void WorldPose(const Transform& t, Vec3& position, Quat& rotation, Vec3& scale) {
-    if (!t.Parent()) {
-        position = t.LocalPosition();
-        rotation = t.LocalRotation();
-        scale = t.LocalScale();
-        return;
-    }
-    const Transform* chain[64];
-    int depth = 0;
-    for (const Transform* p = &t; p && depth < 64; p = p->Parent()) chain[depth++] = p;
-    position = Vec3(0.0f);
-    rotation = math::Identity();
-    scale = Vec3(1.0f);
-    for (int i = depth - 1; i >= 0; --i) {
-        const Transform* c = chain[i];
-        position = position + rotation * (scale * c->LocalPosition());
-        rotation = rotation * c->LocalRotation();
-        scale = scale * c->LocalScale();
-    }
-}
-
 // Infinities and NaNs turn a product with zero into NaN.
 bool Finite(Vec3 v) {
     return v.x * 0.0f + v.y * 0.0f + v.z * 0.0f == 0.0f;
@@ -298,10 +277,8 @@ void PhysicsWorld::Gather() {
             flags |= kRound;
         } else {
             shapes::WorldShape s;
-            Vec3 position, scale;
-            Quat rotation;
-            WorldPose(transform, position, rotation, scale);
-            shapes::Place(*c, position, rotation, scale, s);
+            const WorldPose& pose = transform.World();
+            shapes::Place(*c, pose.position, pose.rotation, pose.scale, s);
             hot.centre = s.centre;
             hot.radius = s.radius;
             hot.half = s.type == ColliderShape::Capsule ? (s.b - s.a) * 0.5f : Vec3(0.0f);
@@ -413,11 +390,9 @@ void PhysicsWorld::Integrate(float dt) {
             }
             continue;
         }
-        Vec3 position, scale;
-        Quat rotation;
-        WorldPose(hull->GetTransform(), position, rotation, scale);
+        const WorldPose& pose = hull->GetTransform().World();
         shapes::WorldShape shape;
-        shapes::Place(*hull, position, rotation, scale, shape);
+        shapes::Place(*hull, pose.position, pose.rotation, pose.scale, shape);
         if (!Finite(shape.min) || !Finite(shape.max) || !Finite(delta)) continue;
         Vec3 start = (shape.min + shape.max) * 0.5f;
         Vec3 extent = (shape.max - shape.min) * 0.5f;

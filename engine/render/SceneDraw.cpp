@@ -30,10 +30,6 @@ struct Pose {
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 scale{1.0f};
 
-    Pose Then(const Transform& t) const {
-        return {position + rotation * (scale * t.LocalPosition()), rotation * t.LocalRotation(),
-                scale * t.LocalScale()};
-    }
     // The model matrix's first three rows.
     void Rows(Vec4 (&rows)[3]) const {
         const glm::mat3 r = glm::mat3_cast(rotation);
@@ -222,24 +218,9 @@ struct CanvasTarget {
     Box2 safe;  // the canvas's safe area, in canvas units
 };
 
-Pose LocalPose(const Transform& t) {
-    return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
-}
-
-// The world pose of an object, from its root down.
-Pose WorldPose(const SceneObject& o) {
-    // Most drawn parts are a root or a child of one (a model, a health bar, an effect).
-    const SceneObject* parent = o.Parent();
-    if (!parent) return LocalPose(o.GetTransform());
-    if (!parent->Parent()) return LocalPose(parent->GetTransform()).Then(o.GetTransform());
-    const Transform* chain[64];
-    int depth = 0;
-    for (const SceneObject* p = &o; p && depth < 64; p = p->Parent()) {
-        chain[depth++] = &p->GetTransform();
-    }
-    Pose pose = LocalPose(*chain[--depth]);
-    while (depth > 0) pose = pose.Then(*chain[--depth]);
-    return pose;
+Pose PoseOf(const SceneObject& o) {
+    const engine::WorldPose& w = o.GetTransform().World();
+    return {w.position, w.rotation, w.scale};
 }
 
 // An object's pose and its parent link span two cache lines. Inlined by force: the compiler
@@ -347,7 +328,7 @@ class FrameBuild {
                     break;
                 case Kind::Light:
                     for (const Component* c : list) {
-                        Light(static_cast<const engine::Light&>(*c), WorldPose(c->Object()));
+                        Light(static_cast<const engine::Light&>(*c), PoseOf(c->Object()));
                     }
                     break;
                 default:
@@ -379,7 +360,7 @@ class FrameBuild {
                 FetchBytes(ahead->materials.data(), sizeof(Material));
             }
             const auto& r = static_cast<const MeshRenderer&>(*list[i]);
-            Mesh(r, WorldPose(r.Object()), skinned ? &static_cast<const SkinnedMesh&>(r) : nullptr);
+            Mesh(r, PoseOf(r.Object()), skinned ? &static_cast<const SkinnedMesh&>(r) : nullptr);
         }
     }
 
@@ -387,7 +368,7 @@ class FrameBuild {
         for (std::size_t i = 0; i < list.size(); ++i) {
             FetchAhead(list, i, sizeof(engine::Sprite));
             const auto& s = static_cast<const engine::Sprite&>(*list[i]);
-            Sprite(s, WorldPose(s.Object()));
+            Sprite(s, PoseOf(s.Object()));
         }
     }
 
@@ -398,12 +379,12 @@ class FrameBuild {
                 __builtin_prefetch(&static_cast<const ParticleEffect*>(list[i + 16])->loop);
             }
             const auto& effect = static_cast<const ParticleEffect&>(*list[i]);
-            if (effect.IsPlaying()) Particles(effect, WorldPose(effect.Object()));
+            if (effect.IsPlaying()) Particles(effect, PoseOf(effect.Object()));
         }
     }
 
     void WorldCanvas(const Canvas& canvas) {
-        const Pose pose = WorldPose(canvas.Object());
+        const Pose pose = PoseOf(canvas.Object());
         const Vec2 size = canvas.Size();
         const float reach = 0.75f * glm::length(size * Vec2(pose.scale));  // elements may overhang
         if (!_list.InView(pose.position, reach)) return;
