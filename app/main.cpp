@@ -74,6 +74,14 @@ struct Session {
     bool WriteRecording(const std::string& file) {
         if (!recorder) return true;
         recorder->AfterFrame([this] { return game::StateHash(runtime.World()); }, true);
+        if (recorder->Full()) {
+            std::fprintf(stderr,
+                         "ashgrove: no replay written: %s: the game outlasted what a replay "
+                         "holds (%zu frames, %zu input events)\n",
+                         file.c_str(), engine::InputRecording::kMaxFrames,
+                         engine::InputRecording::kMaxEvents);
+            return false;
+        }
         std::string error;
         if (ashgrove::WriteReplay(file, recorder->Recording(), error)) return true;
         std::fprintf(stderr, "ashgrove: no replay written: %s\n", error.c_str());

@@ -10,13 +10,16 @@ InputRecorder::InputRecorder(World& world) : _world(world) {
 
 void InputRecorder::BeginFrame() {
     Input* input = Input::Of(_world);
-    _recording.AddFrame(_world.Time().FrameSeconds(),
-                        input ? input->TakeJournal() : std::vector<InputEvent>{});
+    const std::vector<InputEvent> events = input ? input->TakeJournal() : std::vector<InputEvent>{};
+    _full = _full || _recording.frames.size() >= InputRecording::kMaxFrames ||
+            events.size() > InputRecording::kMaxEventsPerFrame ||
+            events.size() > InputRecording::kMaxEvents - _recording.events.size();
+    if (!_full) _recording.AddFrame(_world.Time().FrameSeconds(), events);
 }
 
 void InputRecorder::AfterFrame(const std::function<std::uint64_t()>& stateHash, bool always) {
     const auto frame = static_cast<std::int64_t>(_recording.frames.size());
-    if (frame == 0 || (!always && frame % kCheckEvery != 0)) return;
+    if (_full || frame == 0 || (!always && frame % kCheckEvery != 0)) return;
     if (!_recording.checks.empty() && _recording.checks.back().frame == frame) {
         _recording.checks.back().stateHash = stateHash();
         return;

@@ -25,12 +25,18 @@ class InputRecorder final : public System {
     // `always` (the last frame).
     void AfterFrame(const std::function<std::uint64_t()>& stateHash, bool always = false);
 
+    // Whether the game has outgrown what a replay holds (InputRecording::kMaxFrames,
+    // kMaxEvents); from that frame on nothing more is kept, so a game left running keeps no
+    // growing recording.
+    bool Full() const { return _full; }
+
     const InputRecording& Recording() const { return _recording; }
     InputRecording& Recording() { return _recording; }
 
   private:
     World& _world;
     InputRecording _recording;
+    bool _full = false;
 };
 
 }  // namespace engine

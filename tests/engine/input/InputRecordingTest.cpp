@@ -363,4 +363,30 @@ TEST(InputRecordingTest, TheRecorderKeepsAHashEverySixtyFramesAndTheLastOneAsked
     EXPECT_EQ(recorder.Recording().checks.size(), 3u);
 }
 
+TEST(InputRecordingTest, TheRecorderKeepsNoMoreThanAReplayHolds) {
+    engine::World world;
+    auto& input = world.AddSystem<engine::Input>();
+    auto& recorder = world.AddSystem<engine::InputRecorder>(world);
+    const InputRecording& r = recorder.Recording();
+    // Full frames of pointer moves until one more would pass the events a replay may hold.
+    const std::size_t fullFrames = InputRecording::kMaxEvents / InputRecording::kMaxEventsPerFrame;
+    for (std::size_t f = 0; f <= fullFrames; ++f) {
+        const std::size_t count =
+            InputRecording::kMaxEventsPerFrame - (f == 0 ? r.events.size() + 2 : 0);
+        for (std::size_t i = 0; i < count; ++i)
+            input.PointerMove(1, {static_cast<float>(i % 7), static_cast<float>(f % 5)});
+        world.Frame(1.0 / 60.0);
+        recorder.AfterFrame([] { return std::uint64_t{7}; });
+        ASSERT_EQ(recorder.Full(), f == fullFrames) << "frame " << f + 1;
+    }
+    EXPECT_EQ(r.frames.size(), fullFrames);
+    EXPECT_EQ(r.events.size(), InputRecording::kMaxEvents);
+    const std::size_t checks = r.checks.size();
+    input.PointerMove(1, {1.0f, 1.0f});
+    world.Frame(1.0 / 60.0);
+    recorder.AfterFrame([] { return std::uint64_t{8}; }, true);
+    EXPECT_EQ(r.frames.size(), fullFrames) << "a frame kept once the recording was full";
+    EXPECT_EQ(r.checks.size(), checks);
+}
+
 }  // namespace
