@@ -31,6 +31,38 @@ constexpr int kDz[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 
 }  // namespace
 
+namespace {
+
+// A cell's cost and way back in one word, cost << 3 | direction, so one load and one store
+// relax a neighbour. An unreached cell holds all ones.
+constexpr std::uint32_t kWayBits = 3;
+constexpr std::uint32_t kWayMask = (1u << kWayBits) - 1;
+
+// Offers `next` the word `offer`; it takes it only when the cost is strictly lower (the first way
+// to reach a cost stays), and then lands in `bucket`. A blocked step offers the cell itself,
+// which never takes it, so there are no branches.
+inline void Relax(std::uint32_t* key, int next, std::uint32_t offer, int* bucket, int& size) {
+    const std::uint32_t old = key[next];
+    const bool better = offer < (old & ~kWayMask);
+    key[next] = better ? offer : old;
+    bucket[size] = next;
+    size += better;
+}
+
+// How clear the line from (x, z) to the goal is: the crossed cells one ring nearer, blended by
+// where the line passes between them. `along` is the offset on the line's longer axis, `across`
+// on the other (0 up to `along`); the nearer cells start at `nearer` and go `stepAcross` apart.
+inline float SightAlong(const float* sight, int along, int across, int stepAcross, int nearer) {
+    const float t = static_cast<float>(across) * (along - 1) / along;
+    const int a = static_cast<int>(t);
+    const float f = t - a;
+    float v = sight[nearer + stepAcross * a];
+    if (f > 0.0f) v = v * (1.0f - f) + sight[nearer + stepAcross * (a + 1)] * f;
+    return v;
+}
+
+}  // namespace
+
 void FlowFieldBuilder::Build(const WalkableGrid& grid, int goalCell,
                              std::vector<std::uint8_t>& out) {
     const int w = grid.Width(), h = grid.Height();
@@ -39,8 +71,8 @@ void FlowFieldBuilder::Build(const WalkableGrid& grid, int goalCell,
     out.assign(n, 0);
     if (goalCell < 0 || !walk[goalCell]) return;
 
-    _cost.assign(n, kUnreached);
-    _parent.assign(n, 0);
+    _key.assign(n, kUnreached);
+    std::uint32_t* key = _key.data();
     // Each bucket holds one cost value at a time, and a cell at most once per cost value, so
     // a bucket never holds more than every cell.
     _buckets.resize(kBucketRing * n);
@@ -51,7 +83,7 @@ void FlowFieldBuilder::Build(const WalkableGrid& grid, int goalCell,
     int offset[8];
     for (int d = 0; d < 8; ++d) offset[d] = kDz[d] * w + kDx[d];
 
-    _cost[goalCell] = 0;
+    key[goalCell] = 0;
     bucketOf[0][size[0]++] = goalCell;
     std::size_t pending = 1;
     for (std::uint32_t current = 0; pending > 0; ++current) {
@@ -64,30 +96,22 @@ void FlowFieldBuilder::Build(const WalkableGrid& grid, int goalCell,
         int* straight = bucketOf[bs];
         int* diagonal = bucketOf[bd];
         int ns = size[bs], nd = size[bd];
-        const std::uint32_t cs = current + kStraight, cd = current + kDiagonal;
+        const std::uint32_t cs = (current + kStraight) << kWayBits;
+        const std::uint32_t cd = (current + kDiagonal) << kWayBits;
         for (int k = 0, count = size[b]; k < count; ++k) {
             const int cell = bucket[k];
-            if (_cost[cell] != current) continue;
+            if ((key[cell] >> kWayBits) != current) continue;
             const unsigned mask = steps[cell];
-            // All eight directions without branches: a blocked one looks at the cell itself,
-            // which never improves.
-            for (int d = 0; d < 8; ++d) {
-                const bool open = (mask >> d) & 1u;
-                const int next = open ? cell + offset[d] : cell;
-                const std::uint32_t c = (d & 1) ? cd : cs;
-                const std::uint32_t old = _cost[next];
-                const bool better = c < old;
-                _cost[next] = better ? c : old;
-                // The way back is the opposite direction.
-                _parent[next] = better ? static_cast<std::uint8_t>((d + 4) & 7) : _parent[next];
-                if (d & 1) {
-                    diagonal[nd] = next;
-                    nd += better;
-                } else {
-                    straight[ns] = next;
-                    ns += better;
-                }
-            }
+            // The way back is the opposite direction.
+            auto to = [&](int d) { return (mask >> d) & 1u ? cell + offset[d] : cell; };
+            Relax(key, to(0), cs | 4, straight, ns);
+            Relax(key, to(1), cd | 5, diagonal, nd);
+            Relax(key, to(2), cs | 6, straight, ns);
+            Relax(key, to(3), cd | 7, diagonal, nd);
+            Relax(key, to(4), cs | 0, straight, ns);
+            Relax(key, to(5), cd | 1, diagonal, nd);
+            Relax(key, to(6), cs | 2, straight, ns);
+            Relax(key, to(7), cd | 3, diagonal, nd);
         }
         pending +=
             static_cast<std::size_t>(ns - size[bs]) + static_cast<std::size_t>(nd - size[bd]);
@@ -97,53 +121,44 @@ void FlowFieldBuilder::Build(const WalkableGrid& grid, int goalCell,
     }
 
     // Sight: a cell sees the goal when it is walkable and the cells its line to the goal crosses
-    // one ring nearer do; the two crossed cells are blended by where the line passes between them.
+    // one ring nearer do. Ring by ring outwards, each side of a ring in one run: along the top
+    // and bottom rows the line's longer axis is z (but at the corners, where it is x), along the
+    // left and right columns x.
     _sight.assign(n, 0.0f);
+    float* sight = _sight.data();
     const int gx = goalCell % w, gz = goalCell / w;
-    _sight[goalCell] = 1.0f;
-    int maxRing = std::max(std::max(gx, w - 1 - gx), std::max(gz, h - 1 - gz));
-    auto see = [&](int x, int z) {
-        int cell = z * w + x;
-        if (!walk[cell]) return;
-        int dx = x - gx, dz = z - gz;
-        int ax = std::abs(dx), az = std::abs(dz);
-        int sx = dx < 0 ? -1 : 1, sz = dz < 0 ? -1 : 1;
-        float v;
-        if (ax >= az) {
-            float t = static_cast<float>(az) * (ax - 1) / ax;
-            int a = static_cast<int>(t);
-            float f = t - a;
-            int px = gx + sx * (ax - 1);
-            v = _sight[(gz + sz * a) * w + px];
-            if (f > 0.0f) v = v * (1.0f - f) + _sight[(gz + sz * (a + 1)) * w + px] * f;
-        } else {
-            float t = static_cast<float>(ax) * (az - 1) / az;
-            int a = static_cast<int>(t);
-            float f = t - a;
-            int pz = gz + sz * (az - 1);
-            v = _sight[pz * w + gx + sx * a];
-            if (f > 0.0f) v = v * (1.0f - f) + _sight[pz * w + gx + sx * (a + 1)] * f;
-        }
-        _sight[cell] = v;
-    };
+    sight[goalCell] = 1.0f;
+    const int maxRing = std::max(std::max(gx, w - 1 - gx), std::max(gz, h - 1 - gz));
     for (int r = 1; r <= maxRing; ++r) {
-        int x0 = std::max(gx - r, 0), x1 = std::min(gx + r, w - 1);
-        if (gz - r >= 0)
-            for (int x = x0; x <= x1; ++x) see(x, gz - r);
-        if (gz + r < h)
-            for (int x = x0; x <= x1; ++x) see(x, gz + r);
-        int z0 = std::max(gz - r + 1, 0), z1 = std::min(gz + r - 1, h - 1);
-        if (gx - r >= 0)
-            for (int z = z0; z <= z1; ++z) see(gx - r, z);
-        if (gx + r < w)
-            for (int z = z0; z <= z1; ++z) see(gx + r, z);
+        const int x0 = std::max(gx - r, 0), x1 = std::min(gx + r, w - 1);
+        for (int sz = -1; sz <= 1; sz += 2) {
+            const int z = gz + sz * r;
+            if (z < 0 || z >= h) continue;
+            const int row = z * w, nearerRow = (z - sz) * w;
+            for (int x = x0; x <= x1; ++x) {
+                if (!walk[row + x]) continue;
+                const int ax = std::abs(x - gx), sx = x < gx ? -1 : 1;
+                sight[row + x] = ax == r ? SightAlong(sight, r, r, sz * w, gz * w + x - sx)
+                                         : SightAlong(sight, r, ax, sx, nearerRow + gx);
+            }
+        }
+        const int z0 = std::max(gz - r + 1, 0), z1 = std::min(gz + r - 1, h - 1);
+        for (int sx = -1; sx <= 1; sx += 2) {
+            const int x = gx + sx * r;
+            if (x < 0 || x >= w) continue;
+            for (int z = z0; z <= z1; ++z) {
+                if (!walk[z * w + x]) continue;
+                const int sz = z < gz ? -1 : 1;
+                sight[z * w + x] = SightAlong(sight, r, std::abs(z - gz), sz * w, gz * w + x - sx);
+            }
+        }
     }
 
     // Each reached cell points the way its cheapest path came.
     for (std::size_t cell = 0; cell < n; ++cell) {
-        if (_cost[cell] == kUnreached) continue;
-        std::uint8_t byte = flow::kReachable | _parent[cell];
-        if (_sight[cell] >= kSightThreshold) byte |= flow::kInSight;
+        if (key[cell] == kUnreached) continue;
+        std::uint8_t byte = flow::kReachable | static_cast<std::uint8_t>(key[cell] & kWayMask);
+        if (sight[cell] >= kSightThreshold) byte |= flow::kInSight;
         out[cell] = byte;
     }
 }

@@ -27,8 +27,7 @@ class FlowFieldBuilder {
     void Build(const WalkableGrid& grid, int goalCell, std::vector<std::uint8_t>& out);
 
   private:
-    std::vector<std::uint32_t> _cost;
-    std::vector<std::uint8_t> _parent;
+    std::vector<std::uint32_t> _key;  // per cell, cost << 3 | way back
     std::vector<int> _buckets;
     std::vector<float> _sight;
 };
