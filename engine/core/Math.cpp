@@ -24,6 +24,9 @@ Quat LookRotation(Vec3 forward, Vec3 up) {
 
 namespace {
 Quat AngleAxis(float radians, Vec3 axis) {
+    // No turn about this axis, as most of a pose's angles: what the sine and cosine of +0 give,
+    // to the bit, without working them out.
+    if (radians == 0.0f && !std::signbit(radians)) return Quat(1.0f, axis * 0.0f);
     float s = 0.0f, c = 0.0f;
     SinCos(radians * 0.5f, s, c);
     return Quat(c, axis * s);

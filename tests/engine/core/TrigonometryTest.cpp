@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/Math.h"
+
 namespace {
 
 namespace math = engine::math;
@@ -108,6 +110,31 @@ TEST(TrigonometryTest, EdgesGiveTheValuesTheCLibraryDefines) {
     EXPECT_TRUE(std::isnan(math::Cos(std::nanf(""))));
     EXPECT_TRUE(std::isnan(math::Atan2(std::nanf(""), 1.0f)));
     EXPECT_TRUE(std::isnan(math::Asin(std::nanf(""))));
+}
+
+// A replay holds a game to the bit, and the rotations it turns by come from Euler angles, most of
+// them zero: every angle, +0 and -0 among them, turns exactly as the half angle's sine and cosine
+// say, the yaw first, then the pitch, then the roll.
+TEST(TrigonometryTest, EulerTurnsAreTheProductOfTheHalfAnglesToTheBit) {
+    auto turn = [](float degrees, engine::Vec3 axis) {
+        float s = 0.0f, c = 0.0f;
+        math::SinCos(degrees * math::kDeg2Rad * 0.5f, s, c);
+        return engine::Quat(c, axis * s);
+    };
+    const float angles[][3] = {
+        {0.0f, 0.0f, 0.0f},   {-0.0f, 0.0f, -0.0f}, {35.0f, 0.0f, 0.0f},
+        {-80.0f, 0.0f, 4.0f}, {0.0f, 90.0f, 0.0f},  {12.5f, -0.0f, 0.0f},
+        {0.0f, 0.0f, -60.0f}, {1e-30f, 0.0f, 0.0f}, {-90.0f, 270.0f, 180.0f}};
+    for (const auto& a : angles) {
+        const engine::Quat expected =
+            turn(a[1], math::kUp) * turn(a[0], math::kRight) * turn(a[2], math::kForward);
+        const engine::Quat got = math::Euler(a[0], a[1], a[2]);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(got[k], expected[k]) << a[0] << " " << a[1] << " " << a[2] << " at " << k;
+            EXPECT_EQ(std::signbit(got[k]), std::signbit(expected[k]))
+                << a[0] << " " << a[1] << " " << a[2] << " at " << k;
+        }
+    }
 }
 
 }  // namespace
