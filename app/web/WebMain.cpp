@@ -294,6 +294,9 @@ class Page {
         state["paused"] = _paused;
         static const char* const kAudioStates[] = {"none", "running", "suspended", "other"};
         state["audio"] = kAudioStates[ashgrove_audio_state()];
+        const auto stream = _runtime->Audio()->Output().Health();
+        state["audioQueueMs"] = std::lround(stream.queuedSeconds * 1000.0);
+        state["audioUnderruns"] = stream.underruns;
         state["contextLost"] = _contextLost;
         state["gpuRebuilds"] = _gpuRebuilds;
         state["drawCalls"] = _renderer->Stats().drawCalls;

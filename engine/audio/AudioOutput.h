@@ -23,6 +23,12 @@ struct SoundRequest {
     double time = 0.0;    // the world's unscaled time, s
 };
 
+// How a stream to a speaker fares.
+struct StreamHealth {
+    double queuedSeconds = 0.0;  // sound queued ahead of the speaker at the last refill
+    int underruns = 0;           // times the speaker ran out of sound, pauses aside
+};
+
 class AudioOutput {
   public:
     // Makes the next `frames` stereo frames, interleaved, each in -1..1; safe from any thread.
@@ -37,6 +43,8 @@ class AudioOutput {
     virtual void Suspend(bool /*suspended*/) {}
     // Every play asked for, in order.
     virtual void Asked(const SoundRequest& /*request*/) {}
+    // Zero for an output that streams to no speaker; safe from any thread.
+    virtual StreamHealth Health() const { return {}; }
 
   protected:
     Source _source;

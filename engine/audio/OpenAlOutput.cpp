@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/audio/QueueDepth.h"
 #include "engine/core/Log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -30,16 +31,19 @@ namespace engine {
 namespace {
 
 #ifdef __EMSCRIPTEN__
-// Refilled once an animation frame: 60 ms queued at most, from sound asked to sound heard.
-constexpr int kBuffers = 3;
+// Refilled once an animation frame, in buffers of 20 ms: 60 ms queued from sound asked to sound
+// heard while frames keep time. Slow or stalling frames (a busy phone) deepen the queue, up to
+// 160 ms, which bridges a stall of 100 ms; a calm stretch brings it back.
 constexpr int kBufferFrames = 882;
+constexpr QueueLimits kLimits{.floor = 0.06, .ceiling = 0.16, .step = 0.02};
 #else
-// Refilled every couple of milliseconds by the output's thread: 40 ms queued at most, and the
-// device asked to take its frames every 10 ms. A device that keeps to periods of its own (1024
-// frames, say) still finds a whole period queued, and the thread keeps it fed through any stall
-// of the game's frames.
-constexpr int kBuffers = 4;
+// Refilled every couple of milliseconds by the output's thread, in buffers of 10 ms: 40 ms
+// queued, and the device asked to take its frames every 10 ms. A device that keeps to periods of
+// its own (1024 frames, say) still finds a whole period queued, and the thread keeps it fed
+// through any stall of the game's frames; a machine too busy to run the thread on time deepens
+// the queue as the page does.
 constexpr int kBufferFrames = 441;
+constexpr QueueLimits kLimits{.floor = 0.04, .ceiling = 0.16, .step = 0.02};
 constexpr int kDeviceUpdatesPerSecond = 100;
 constexpr auto kPoll = std::chrono::milliseconds(2);
 
@@ -69,6 +73,14 @@ class QuietStderr {
 };
 #endif
 
+constexpr double kBufferSeconds = static_cast<double>(kBufferFrames) / kSampleRate;
+// Enough buffers for the deepest queue.
+constexpr int kBuffers = static_cast<int>(kLimits.ceiling / kBufferSeconds + 0.5);
+
+int BuffersFor(double seconds) {
+    return std::clamp(static_cast<int>(seconds / kBufferSeconds + 0.5), 1, kBuffers);
+}
+
 using DeviceCall = void (*)(ALCdevice*);
 
 class OpenAlOutput final : public AudioOutput {
@@ -79,6 +91,8 @@ class OpenAlOutput final : public AudioOutput {
           _context(context),
           _stream(stream),
           _buffers(buffers),
+          _spare(buffers.rbegin(), buffers.rend()),
+          _depth(kLimits),
           _mix(2 * kBufferFrames),
           _pcm(2 * kBufferFrames) {
 #ifdef __EMSCRIPTEN__
@@ -109,10 +123,7 @@ class OpenAlOutput final : public AudioOutput {
 
     void Attach(Source source) override {
         _source = std::move(source);
-        for (ALuint buffer : _buffers) {
-            Fill(buffer);
-            alSourceQueueBuffers(_stream, 1, &buffer);
-        }
+        TopUp();
         alSourcePlay(_stream);
 #ifndef __EMSCRIPTEN__
         _thread = std::thread([this] {
@@ -130,8 +141,15 @@ class OpenAlOutput final : public AudioOutput {
 #endif
     }
 
+    StreamHealth Health() const override {
+        return {_queuedSeconds, _underruns};
+    }
+
     void Suspend(bool suspended) override {
         if (suspended == _suspended) return;
+        // Counted before the pumping thread may run again, so it never takes the paused source
+        // for a starved one.
+        if (!suspended) ++_resumes;
         _suspended = suspended;
         if (suspended) {
             if (_pause) {
@@ -160,30 +178,62 @@ class OpenAlOutput final : public AudioOutput {
                      static_cast<ALsizei>(_pcm.size() * sizeof(std::int16_t)), kSampleRate);
     }
 
-    // Refills what has played; a source that ran dry (a stall longer than the queue) restarts.
-    void Pump() {
-        ALint processed = 0;
-        alGetSourcei(_stream, AL_BUFFERS_PROCESSED, &processed);
-        for (; processed > 0; --processed) {
-            ALuint buffer = 0;
-            alSourceUnqueueBuffers(_stream, 1, &buffer);
+    // Queues spare buffers, freshly mixed, until the queue is as deep as the target.
+    void TopUp() {
+        const int wanted = BuffersFor(_depth.Target());
+        while (_queued < wanted && !_spare.empty()) {
+            const ALuint buffer = _spare.back();
+            _spare.pop_back();
             Fill(buffer);
             alSourceQueueBuffers(_stream, 1, &buffer);
+            ++_queued;
         }
+        _queuedSeconds = _queued * kBufferSeconds;
+    }
+
+    // Takes back what has played and refills to the target; a source that ran dry (a stall
+    // longer than the queue) deepens the queue and restarts. Only ever on one thread.
+    void Pump() {
+        if (const int resumes = _resumes; resumes != _resumesSeen) {
+            _resumesSeen = resumes;
+            _depth.Resumed();
+        }
+        // The state first: a source that stops after it was read still shows every buffer
+        // processed, and none is left queued to play twice.
         ALint state = AL_PLAYING;
         alGetSourcei(_stream, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING) alSourcePlay(_stream);
+        ALint processed = 0;
+        alGetSourcei(_stream, AL_BUFFERS_PROCESSED, &processed);
+        const bool ranDry = state != AL_PLAYING || processed >= _queued;
+        for (int i = 0; i < processed; ++i) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(_stream, 1, &buffer);
+            _spare.push_back(buffer);
+            --_queued;
+        }
+        _depth.Played(processed * kBufferSeconds, ranDry);
+        _underruns = _depth.Underruns();
+        TopUp();
+        if (ranDry) alSourcePlay(_stream);
     }
 
     ALCdevice* _device;
     ALCcontext* _context;
     ALuint _stream;
     std::array<ALuint, kBuffers> _buffers;
+    // The pumping thread's alone, as is the depth.
+    std::vector<ALuint> _spare;
+    int _queued = 0;
+    QueueDepth _depth;
+    int _resumesSeen = 0;
     std::vector<float> _mix;
     std::vector<std::int16_t> _pcm;
     DeviceCall _pause = nullptr;
     DeviceCall _resume = nullptr;
     std::atomic<bool> _suspended{false};
+    std::atomic<int> _resumes{0};
+    std::atomic<double> _queuedSeconds{0.0};
+    std::atomic<int> _underruns{0};
 #ifndef __EMSCRIPTEN__
     std::atomic<bool> _stop{false};
     std::thread _thread;

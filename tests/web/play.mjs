@@ -346,6 +346,20 @@ try {
   await waitForState(page, "the pause panel to close on Esc", (s) => !s.pausePanel);
   check(true, "a lost focus pauses the game and Esc plays on");
 
+  // A main thread stalled for longer than the sound queued (a busy phone) runs the speaker dry;
+  // the page then keeps more sound queued, never more than 160 ms.
+  const flowing = await waitForState(page, "sound flowing again",
+    (s, frames) => s.frames > frames + 30, blurred.frames);
+  await page.evaluate(() => {
+    const from = performance.now();
+    while (performance.now() - from < 300);
+  });
+  const deeper = await waitForState(page, "the stall's underrun",
+    (s, before) => s.audioUnderruns > before, flowing.audioUnderruns);
+  check(deeper.audioQueueMs > 60 && deeper.audioQueueMs <= 160,
+    `a stall of 300 ms ran the sound dry and the page now queues ${deeper.audioQueueMs} ms ` +
+    `(underruns ${flowing.audioUnderruns} then ${deeper.audioUnderruns})`);
+
   // Drag the joystick upward and hold it until the player has walked; a second finger elsewhere
   // leaves the stick to the first, and lifting the first stops the player.
   const cdp = await context.newCDPSession(page);
