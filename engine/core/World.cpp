@@ -69,6 +69,25 @@ World* World::Current() {
     return g_current;
 }
 
+void World::KeepSystem(const std::type_info& type, System* system) {
+    for (SystemOfType& kept : _systemsByType)
+        if (*kept.type == type) {
+            kept.system = system;
+            return;
+        }
+    _systemsByType.push_back({&type, system});
+}
+
+System* World::FindSystem(const std::type_info& type) const {
+    // One program holds one type_info per type, so the address nearly always answers; equal
+    // types at two addresses (across a shared library's edge) are still found by name.
+    for (const SystemOfType& kept : _systemsByType)
+        if (kept.type == &type) return kept.system;
+    for (const SystemOfType& kept : _systemsByType)
+        if (*kept.type == type) return kept.system;
+    return nullptr;
+}
+
 Scene* World::ActiveScene() const {
     return _scenes.empty() ? nullptr : _scenes.front().get();
 }

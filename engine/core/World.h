@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -46,7 +46,7 @@ class World {
     T& AddSystem(A&&... args) {
         auto system = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *system;
-        _systemsByType[std::type_index(typeid(T))] = system.get();
+        KeepSystem(typeid(T), system.get());
         _systems.push_back(std::move(system));
         return ref;
     }
@@ -54,13 +54,12 @@ class World {
     template <class Interface, class T, class... A>
     T& AddSystemAs(A&&... args) {
         T& ref = AddSystem<T>(std::forward<A>(args)...);
-        _systemsByType[std::type_index(typeid(Interface))] = &ref;
+        KeepSystem(typeid(Interface), &ref);
         return ref;
     }
     template <class T>
     T* GetSystem() const {
-        auto it = _systemsByType.find(std::type_index(typeid(T)));
-        return it == _systemsByType.end() ? nullptr : static_cast<T*>(it->second);
+        return static_cast<T*>(FindSystem(typeid(T)));
     }
 
     // Scenes.
@@ -156,7 +155,15 @@ class World {
     std::unique_ptr<SceneSource> _source;
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::vector<std::unique_ptr<System>> _systems;
-    std::unordered_map<std::type_index, System*> _systemsByType;
+    // A handful of systems, looked up many times a frame: a short list searched by the type's
+    // identity, which hashes no name.
+    struct SystemOfType {
+        const std::type_info* type;
+        System* system;
+    };
+    std::vector<SystemOfType> _systemsByType;
+    void KeepSystem(const std::type_info& type, System* system);
+    System* FindSystem(const std::type_info& type) const;
     // Tick lists: every active component (app pause), then the physics step, frame and late
     // frame of the components that use them. Holes left by deactivation are closed between
     // passes.
