@@ -22,6 +22,7 @@
 #include "game/tollwick/settings/Settings.h"
 #include "game/tollwick/sound/GameSound.h"
 #include "game/tollwick/sound/SoundRecipes.h"
+#include "tests/support/CaptureOutput.h"
 
 namespace e2etest {
 namespace {
@@ -29,24 +30,7 @@ namespace {
 using game::SoundKind;
 using game::bot::Profile;
 
-constexpr int kRate = engine::kSampleRate;
-
-// Keeps every frame the world's time asks for, as the wave writer does.
-class CaptureOutput final : public engine::AudioOutput {
-  public:
-    void Frame(double now) override {
-        const long long due = std::llround(now * kRate) - _frames;
-        if (due <= 0) return;
-        const std::size_t at = samples.size();
-        samples.resize(at + 2 * static_cast<std::size_t>(due));
-        _source(samples.data() + at, static_cast<int>(due));
-        _frames += due;
-    }
-    std::vector<float> samples;
-
-  private:
-    long long _frames = 0;
-};
+using testsupport::CaptureOutput;
 
 double Rms(const std::vector<float>& samples) {
     double e = 0.0;

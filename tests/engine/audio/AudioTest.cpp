@@ -13,6 +13,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "tests/support/CaptureOutput.h"
 
 namespace {
 
@@ -24,22 +25,7 @@ using engine::Vec3;
 
 constexpr int kRate = engine::kSampleRate;
 
-// Keeps every frame the world's time asks for, as the wave writer does.
-class CaptureOutput final : public engine::AudioOutput {
-  public:
-    void Frame(double now) override {
-        const long long due = std::llround(now * kRate) - _frames;
-        if (due <= 0) return;
-        const std::size_t at = samples.size();
-        samples.resize(at + 2 * static_cast<std::size_t>(due));
-        _source(samples.data() + at, static_cast<int>(due));
-        _frames += due;
-    }
-    std::vector<float> samples;
-
-  private:
-    long long _frames = 0;
-};
+using testsupport::CaptureOutput;
 
 double Energy(const std::vector<float>& samples, std::size_t from = 0) {
     double e = 0.0;

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "TempDir.h"
 #include "TestNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/DesktopServices.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

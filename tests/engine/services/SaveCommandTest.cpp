@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "TempDir.h"
 #include "TestNames.h"
 #include "engine/services/SaveCommand.h"
 #include "engine/services/SqliteSaveStore.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SaveKill.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

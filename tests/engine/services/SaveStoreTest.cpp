@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "MemoryItems.h"
-#include "TempDir.h"
 #include "TestNames.h"
 #include "engine/services/MemorySaveStore.h"
 #include "engine/services/SaveValue.h"
 #include "engine/services/SqliteSaveStore.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

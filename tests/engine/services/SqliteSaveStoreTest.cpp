@@ -5,10 +5,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "TempDir.h"
 #include "TestNames.h"
 #include "engine/core/Log.h"
 #include "engine/services/SqliteSaveStore.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "game/tollwick/panel/PausePanel.h"
 #include "game/tollwick/settings/Settings.h"
 #include "game/tollwick/sound/GameSound.h"
+#include "tests/support/CaptureOutput.h"
 
 namespace screenstest {
 namespace {
@@ -21,22 +22,7 @@ using game::SoundKind;
 const std::string kCanvas = "Screens/Canvas/";
 const std::string kColumn = kCanvas + "PausePanel/Panel/Column/";
 
-// Keeps every frame the world's time asks for, as the wave writer does.
-class CaptureOutput final : public engine::AudioOutput {
-  public:
-    void Frame(double now) override {
-        const long long due = std::llround(now * engine::kSampleRate) - _frames;
-        if (due <= 0) return;
-        const std::size_t at = samples.size();
-        samples.resize(at + 2 * static_cast<std::size_t>(due));
-        _source(samples.data() + at, static_cast<int>(due));
-        _frames += due;
-    }
-    std::vector<float> samples;
-
-  private:
-    long long _frames = 0;
-};
+using testsupport::CaptureOutput;
 
 // The shipped screens with the game's sounds, heard through a capture of every frame.
 class SoundSettingsTest : public ScreensTest {
