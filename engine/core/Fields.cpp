@@ -124,8 +124,7 @@ void FieldTraits<Color>::Read(Color& m, const nlohmann::json& v, FieldReader& r)
     if (!detail::ReadFloats(v, c, count, r)) return;
     for (float channel : c) {
         if (channel < 0.0f || channel > 1.0f) {
-            return r.Fail("a colour's channels are from 0 to 1, not " +
-                          nlohmann::json(channel).dump());
+            return r.Fail("a colour's channels are from 0 to 1, not " + detail::Number(channel));
         }
     }
     m = {c[0], c[1], c[2], c[3]};

@@ -305,11 +305,22 @@ TEST_F(ContentTest, ValuesOutsideTheirFieldsLimitsAreErrors) {
 }
 
 TEST_F(ContentTest, ColoursAreChannelsFromZeroToOne) {
-    for (const char* bad :
-         {R"([1.5, 0, 0, 1])", R"([0, 0, -0.1])", R"("#12345")", R"("#-12345")", R"("#12x456")"}) {
+    // A channel is told as it was written, not as the float's value reads in double.
+    struct Case {
+        const char* color;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{R"([1.4, 0, 0, 1])", "a colour's channels are from 0 to 1, not 1.4"},
+             Case{R"([0, 0, -0.1])", "a colour's channels are from 0 to 1, not -0.1"},
+             Case{R"("#12345")", "expected a colour"},
+             Case{R"("#-12345")", "expected a colour"},
+             Case{R"("#12x456")", "expected a colour"},
+         }) {
         std::string error = Build(std::string(R"({"objects": [{"name": "A", "components": [)") +
-                                  R"({"type": "Tint", "color": )" + bad + "}]}]}");
-        EXPECT_NE(error.find("field 'color': "), std::string::npos) << bad << ": " << error;
+                                  R"({"type": "Tint", "color": )" + c.color + "}]}]}");
+        EXPECT_NE(error.find(std::string("field 'color': ") + c.message), std::string::npos)
+            << c.color << ": " << error;
     }
     ASSERT_EQ(Build(R"({"objects": [{"name": "A", "components": [{"type": "Tint",
         "color": "#ff800040"}]}, {"name": "B", "components": [{"type": "Tint",
