@@ -89,6 +89,14 @@ struct Session {
     }
 };
 
+// Loads the build order's first scenes; a failure is told on stderr, naming what is wrong.
+bool StartOrSay(ashgrove::Runtime& runtime) {
+    std::string error;
+    if (runtime.Start(error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+}
+
 double Since(std::chrono::steady_clock::time_point started) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
@@ -97,11 +105,7 @@ double Since(std::chrono::steady_clock::time_point started) {
 // when asked for, holds the sound of every frame played.
 int RunHeadless(Session& session, double seconds, int levels, engine::WaveFileOutput* wave) {
     auto started = std::chrono::steady_clock::now();
-    std::string error;
-    if (!session.runtime.Start(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (!StartOrSay(session.runtime)) return 1;
     auto& world = session.runtime.World();
     const long long frames = static_cast<long long>(seconds * 60.0 + 0.5);
     for (long long f = 0; f < frames; ++f) {
@@ -164,11 +168,7 @@ bool PlayToTheMoment(engine::World& world, const ashgrove::Options& options) {
 
 // The screen's elements at the moment asked for, as one JSON line.
 int RunUiDump(ashgrove::Runtime& runtime, const ashgrove::Options& options) {
-    std::string error;
-    if (!runtime.Start(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (!StartOrSay(runtime)) return 1;
     auto& world = runtime.World();
     if (!PlayToTheMoment(world, options)) return 1;
     std::printf("%s\n", ashgrove::UiDumpJson(world).c_str());
@@ -266,15 +266,12 @@ int RunReplay(const ashgrove::Options& options) {
 // The frame of the moment asked for, drawn off screen.
 int RunScreenshot(ashgrove::Runtime& runtime, const ashgrove::Options& options) {
 #ifdef ASHGROVE_WITH_RENDER
-    std::string error;
-    if (!runtime.Start(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (!StartOrSay(runtime)) return 1;
     auto& world = runtime.World();
     if (!PlayToTheMoment(world, options)) return 1;
     engine::render::RenderOptions render;
     render.fontFolder = ashgrove::FontFolderFromEnvironment();
+    std::string error;
     if (!engine::render::SaveScreenshot(world, options.screenshot, options.width, options.height,
                                         render, &error)) {
         std::fprintf(stderr, "ashgrove: no screenshot: %s\n", error.c_str());
@@ -298,11 +295,7 @@ int RunInWindow(Session& session, const ashgrove::Options& options) {
     auto started = std::chrono::steady_clock::now();
     ashgrove::Runtime& runtime = session.runtime;
     runtime.Audio()->SetOutput(engine::OpenSoundDevice());
-    std::string error;
-    if (!runtime.Start(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (!StartOrSay(runtime)) return 1;
     engine::render::WindowOptions window;
     window.title = ashgrove::kWindowTitle;
     window.render.fontFolder = ashgrove::FontFolderFromEnvironment();
@@ -310,6 +303,7 @@ int RunInWindow(Session& session, const ashgrove::Options& options) {
     window.height = options.height;
     window.seconds = options.seconds;
     window.afterFrame = [&session](engine::World&) { session.AfterFrame(); };
+    std::string error;
     const int code = engine::render::RunWindow(runtime.World(), window, &error);
     if (code != 0) {
         std::fprintf(stderr, "ashgrove: %s\n", error.c_str());
