@@ -16,6 +16,7 @@
 #include "game/ashgrove/booster/Booster.h"
 #include "game/ashgrove/booster/BoosterPanel.h"
 #include "game/ashgrove/defense/AreaHealth.h"
+#include "game/ashgrove/defense/DefenseBase.h"
 #include "game/ashgrove/defense/DefenseHealth.h"
 #include "game/ashgrove/defense/playerhouse/PlayerHouse.h"
 #include "game/ashgrove/npc/AgentController.h"
@@ -46,6 +47,10 @@ constexpr float kTurretCover = 16.0f;
 constexpr int kCrowd = 8;
 constexpr int kCheapBooster = 6;
 constexpr float kBoosterTrip = 20.0f;
+// With at least this many zombies about, a good player waits for them at a covered doorstep no
+// farther than this.
+constexpr int kHoldCrowd = 12;
+constexpr float kHoldTrip = 30.0f;
 
 float Flat(Vec3 a, Vec3 b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
@@ -159,6 +164,11 @@ Bot::Sight Bot::Look() {
         a.zone = marker->GetTransform().Position();
         a.open = Shown(*marker) && a.capacity > 0 && a.count < a.capacity;
         s.areas.push_back(a);
+    }
+    for (auto* turret : ActiveOf<DefenseBase>(_world)) {
+        AreaHealth* owner = turret->areaHealth.Get();
+        if (!owner || !owner->IsPeopleAreaController() || turret->Radius() < 0.5f) continue;
+        s.covers.push_back({turret->GetTransform().Position(), turret->Radius()});
     }
     for (auto* button : ActiveOf<engine::Button>(_world)) {
         if (!button->interactable || GivesUp(*button)) continue;
@@ -337,6 +347,13 @@ bool BoosterPays(const Bot::Sight& s, const Bot::Area& a) {
            Flat(s.player, a.zone) < kBoosterTrip;
 }
 
+// A turret that fires reaches the spot with room to spare.
+bool Covered(const Bot::Sight& s, Vec3 at) {
+    for (const Bot::Cover& c : s.covers)
+        if (Flat(c.at, at) < c.radius - 0.5f) return true;
+    return false;
+}
+
 }  // namespace
 
 const Bot::Area* Bot::Nearest(const Sight& s, double now,
@@ -355,9 +372,17 @@ const Bot::Area* Bot::Nearest(const Sight& s, double now,
     return best;
 }
 
+const Bot::Area* Bot::CoveredDoorstep(const Sight& s, double now) const {
+    return Nearest(s, now, [](const Sight& s, const Area& a) {
+        return a.kind == AreaKind::ZombieHouse && Covered(s, a.zone);
+    });
+}
+
 const Bot::Area* Bot::Goal(const Sight& s, double now) const {
-    if (_settings.unlocksTurrets)
+    if (_settings.unlocksTurrets) {
         if (const Area* turret = Nearest(s, now, TurretPays)) return turret;
+        if (const Area* door = CoveredDoorstep(s, now)) return door;
+    }
     if (_settings.growsPlayerHouse)
         if (const Area* home = Nearest(s, now, BoosterPays)) return home;
     if (const Area* a = Nearest(
@@ -417,6 +442,16 @@ Vec2 Bot::Decide(const Sight& s, double now) {
 
     const Area* goal = Goal(s, now);
     const int people = static_cast<int>(s.people.size());
+
+    // A crowd met at a covered doorstep faces the turret as well as the gun, and the people it
+    // turns there go straight in. Only while the gun has something in reach: zombies chasing a
+    // person who has since gone in stand where it went and would never come.
+    if (_settings.unlocksTurrets && static_cast<int>(s.zombies.size()) >= kHoldCrowd &&
+        people < _settings.batch && nearest < kFireRange)
+        if (const Area* door = CoveredDoorstep(s, now); door && Flat(p, door->zone) < kHoldTrip) {
+            _inZoneSince = -1.0;
+            return Flat(p, door->zone) < kInZone * 0.5f ? Vec2(0.0f) : PathTo(p, door->zone);
+        }
 
     if (goal && people > 0) {
         const bool inZone = Flat(p, goal->zone) < kInZone;

@@ -44,12 +44,18 @@ class Bot final : public engine::System {
         bool open = true;  // still takes people
         AreaKind kind = AreaKind::House;
     };
+    // A turret that fires: where it stands and how far it reaches, as its range circle shows.
+    struct Cover {
+        engine::Vec3 at;
+        float radius = 0.0f;
+    };
     struct Sight {
         bool hasPlayer = false;
         engine::Vec3 player{0.0f};
         std::vector<engine::Vec3> zombies;
         std::vector<engine::Vec3> people;
         std::vector<Area> areas;
+        std::vector<Cover> covers;
         std::vector<engine::Vec3> boosters;
         bool boostRunning = false;
         std::vector<engine::SceneObject*> buttons;
@@ -73,11 +79,14 @@ class Bot final : public engine::System {
     // The way the player should go, as a flat direction (zero: stand still).
     engine::Vec2 Decide(const Sight& sight, double now);
     // Where followers go. A direct player: the nearest open zombie house, else house or defense
-    // area, else the player's house. A good one first unlocks a turret that pays and feeds the
-    // player's house when a booster is worth it.
+    // area, else the player's house. A good one first unlocks a turret that pays, then brings
+    // them to a zombie house whose doorstep a turret covers, and feeds the player's house when a
+    // booster is worth it.
     const Area* Goal(const Sight& sight, double now) const;
     const Area* Nearest(const Sight& sight, double now,
                         bool (*wanted)(const Sight&, const Area&)) const;
+    // A good player meets a crowd at a zombie house's doorstep that a turret covers.
+    const Area* CoveredDoorstep(const Sight& sight, double now) const;
     // Toward `to` along the walkable area, around obstacles.
     engine::Vec2 PathTo(engine::Vec3 from, engine::Vec3 to);
     engine::Vec2 AroundObstacles(engine::Vec3 from, engine::Vec2 direction) const;
