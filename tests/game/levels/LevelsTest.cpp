@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,8 @@ TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
         ASSERT_NE(defenses, nullptr);
         for (auto& listed : defenses->DefenseBaseList) EXPECT_TRUE(listed);
 
+        std::set<int> ownTens;              // the level's indices from N0 to N9
+        std::vector<std::string> overflow;  // areas numbered past them
         // Areas: a trigger of their own that the player meets (the people drop reads the area
         // on the object it touches) and a child trigger tagged "Zone" that people meet (a person
         // reads the area on the zone's parent); an index no other area of any level uses.
@@ -159,8 +162,20 @@ TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
             for (const auto& child : area->Object().Children())
                 zones += child->Tag() == "Zone" && child->ActiveSelf() && HasTrigger(*child);
             EXPECT_EQ(zones, 1) << where;
-            // Level N numbers its areas N0 to N9, so no two levels can ever pick the same one.
-            EXPECT_EQ(area->index / 10, scene - 1) << where << " has index " << area->index;
+            // Level N numbers its areas N0 to N9 and, once those ten are taken, 5N0 to 5N9, so
+            // no two levels can ever pick the same one.
+            const int level = scene - 1;
+            if (area->index >= 0 && area->index / 10 == level) {
+                ownTens.insert(area->index);
+            } else {
+                // 5N0 is a 5 written before the digits of N0.
+                int width = 10;
+                while (width <= level * 10 + 9) width *= 10;
+                const int second = area->index - 5 * width;
+                EXPECT_TRUE(second >= 0 && second / 10 == level)
+                    << where << " has index " << area->index;
+                overflow.push_back(where);
+            }
             // From a fresh save every area takes people: a house with one building level
             // would stand full from the start and never fill.
             EXPECT_GT(area->HouseCapacity(), 0) << where << " is full before anyone goes in";
@@ -169,6 +184,9 @@ TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
             EXPECT_TRUE(added) << where << " shares index " << area->index << " with "
                                << it->second;
         }
+        for (const std::string& where : overflow)
+            EXPECT_EQ(ownTens.size(), 10u)
+                << where << " takes an index past the level's own ten while some are free";
         // A "Zone" anywhere else would do nothing: only a zone whose parent is an area counts.
         for (auto* collider : world.FindAll<engine::Collider>()) {
             const engine::SceneObject& object = collider->Object();
