@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,12 +25,14 @@
 #include "game/ashgrove/bullet/IBullet.h"
 #include "game/ashgrove/defense/AreaHealth.h"
 #include "game/ashgrove/defense/DefenseBase.h"
+#include "game/ashgrove/defense/DefenseHealth.h"
 #include "game/ashgrove/defense/DefenseManager.h"
 #include "game/ashgrove/manager/HouseManager.h"
 #include "game/ashgrove/manager/Pool.h"
 #include "game/ashgrove/npc/AgentController.h"
 #include "game/ashgrove/player/PlayerHealth.h"
 #include "game/ashgrove/player/PlayerUpgrade.h"
+#include "game/ashgrove/zombie/ZombieHouseHealth.h"
 #include "game/ashgrove/zombie/ZombieSpawnManager.h"
 #include "game/tollwick/scene/LoadScene.h"
 
@@ -266,6 +270,78 @@ TEST_F(LevelsTest, EveryZoneAndSpawnPointIsReachableFromThePlayersStart) {
         runtime.reset();
         engine::ClassWide::ResetAll();
     }
+}
+
+// Where people walk into an area: the trigger of its child tagged "Zone".
+engine::Vec3 Doorstep(const engine::SceneObject& area) {
+    for (const auto& child : area.Children())
+        if (child->Tag() == "Zone" && HasTrigger(*child)) return TriggerCentre(*child);
+    return TriggerCentre(area);
+}
+
+float Flat(engine::Vec3 a, engine::Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// A guard post stands by the zombie house whose name ends as its own does, its turret so close
+// to that house's doorstep zone that once filled it fires on the zombies there with room to
+// spare (they crowd round, not onto, the spot); a level with guard posts has one at every
+// zombie house, each in the registry that saves its unlock.
+TEST_F(LevelsTest, EveryGuardPostCoversTheDoorstepOfItsZombieHouse) {
+    constexpr float kMargin = 0.5f;
+    const std::string post = "GuardPost", house = "ZombieHouse";
+    int posts = 0;
+    const int count = SceneCount();
+    ASSERT_GT(count, 2);
+    for (int scene = 2; scene < count; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        auto runtime = Open(scene);
+        ASSERT_TRUE(runtime);
+        engine::World& world = runtime->World();
+        std::map<std::string, game::DefenseBase*> turrets;  // name's ending -> post's turret
+        for (auto* area : world.FindAll<game::AreaHealth>()) {
+            const std::string& name = area->Object().Name();
+            if (name.rfind(post, 0) != 0) continue;
+            EXPECT_NE(dynamic_cast<game::DefenseHealth*>(area), nullptr) << name;
+            ASSERT_NE(area->DefenseArea(), nullptr) << name;
+            turrets[name.substr(post.size())] = area->DefenseArea();
+        }
+        posts += static_cast<int>(turrets.size());
+        if (turrets.empty()) {
+            runtime.reset();
+            engine::ClassWide::ResetAll();
+            continue;
+        }
+        std::set<std::string> covered;
+        for (auto* zombies : world.FindAll<game::ZombieHouseHealth>()) {
+            const std::string& name = zombies->Object().Name();
+            ASSERT_EQ(name.rfind(house, 0), 0u) << name;
+            auto it = turrets.find(name.substr(house.size()));
+            if (it == turrets.end()) {
+                ADD_FAILURE() << name << " has no " << post << name.substr(house.size());
+                continue;
+            }
+            const engine::Vec3 doorstep = Doorstep(zombies->Object());
+            const engine::Vec3 turret = it->second->GetTransform().Position();
+            EXPECT_LT(Flat(turret, doorstep), game::DefenseHealth::kRadius - kMargin)
+                << it->second->Object().PathInScene() << " at " << turret.x << ", " << turret.z
+                << "; the doorstep of " << name << " at " << doorstep.x << ", " << doorstep.z;
+            covered.insert(it->first);
+        }
+        auto* defenses = game::DefenseManager::Instance();
+        ASSERT_NE(defenses, nullptr);
+        for (const auto& [ending, turret] : turrets) {
+            EXPECT_EQ(covered.count(ending), 1u)
+                << post << ending << " stands by no " << house << ending;
+            const auto& listed = defenses->DefenseBaseList;
+            EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                                    [&](const auto& ref) { return ref.Get() == turret; }))
+                << turret->Object().PathInScene() << " is not in the DefenseManager's list";
+        }
+        runtime.reset();
+        engine::ClassWide::ResetAll();
+    }
+    EXPECT_GT(posts, 0) << "no level has a guard post to check";
 }
 
 void EveryObject(const engine::SceneObject& object,
