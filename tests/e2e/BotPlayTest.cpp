@@ -44,8 +44,9 @@ class BotPlayTest : public E2eTest {
     }
 };
 
-// Level 4 has a defense area on each side of the middle zombie house: the good player fills
-// both before it turns the first zombie house, the direct one only walks across one of them.
+// Level 4 has a defense area on each side of the middle zombie house and a guard post at every
+// zombie house's door: the good player fills all five before it turns the first zombie house,
+// the direct one only walks across some of them on its way.
 TEST_F(BotPlayTest, TheGoodPlayerUnlocksTheTurretsByTheZombieHousesFirst) {
     int goodUnlocked = 0;
     {
@@ -53,10 +54,13 @@ TEST_F(BotPlayTest, TheGoodPlayerUnlocksTheTurretsByTheZombieHousesFirst) {
         ASSERT_TRUE(good->Ready());
         EXPECT_EQ(good->report->LevelsWon(), 1) << good->Transcript();
         goodUnlocked = good->report->AreasUnlocked();
-        EXPECT_EQ(goodUnlocked, 2) << good->Transcript();
+        EXPECT_EQ(goodUnlocked, 5) << good->Transcript();
         const std::size_t converted = First(*good, "zombie house converted");
-        EXPECT_LT(First(*good, "area unlocked: DefenseAreaWest"), converted) << good->Transcript();
-        EXPECT_LT(First(*good, "area unlocked: DefenseAreaEast"), converted) << good->Transcript();
+        for (const char* area : {"DefenseAreaWest", "DefenseAreaEast", "GuardPostWest",
+                                 "GuardPostMiddle", "GuardPostEast"})
+            EXPECT_LT(First(*good, std::string("area unlocked: ") + area), converted)
+                << area << "\n"
+                << good->Transcript();
     }
     auto direct = Play(Profile::Direct, 5, 1);
     ASSERT_TRUE(direct->Ready());
