@@ -41,13 +41,19 @@ nlohmann::ordered_json ValueJson(const SaveEntry& entry) {
     return nullptr;
 }
 
+// A save file's keys and unparsed records are bytes that need not be UTF-8: a byte that is not
+// shows as U+FFFD instead of stopping the dump.
+std::string ShownJson(const nlohmann::ordered_json& value, int indent = -1) {
+    return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 // The value as JSON text, laid out `indent` deep (-1: on one line). A record nested deeper than
 // a JSON writer can follow without running out of stack is shown as it is stored: the store
 // holds only well-formed JSON, which the game reads at any depth.
 std::string ValueText(const SaveEntry& entry, int indent) {
     if (entry.type == SaveType::Record && JsonDepth(entry.value) > kMaxJsonDepth)
         return entry.value;
-    std::string text = ValueJson(entry).dump(indent < 0 ? -1 : 2);
+    std::string text = ShownJson(ValueJson(entry), indent < 0 ? -1 : 2);
     if (indent <= 0) return text;
     std::string laid;
     for (char c : text) {
@@ -67,7 +73,7 @@ int Dump(SqliteSaveStore& store, std::ostream& out) {
     out << "{";
     const char* lead = "\n";
     for (const SaveEntry& entry : entries) {
-        out << lead << "  " << nlohmann::json(entry.key).dump() << ": {\n    \"type\": \""
+        out << lead << "  " << ShownJson(entry.key) << ": {\n    \"type\": \""
             << SaveTypeName(entry.type) << "\",\n    \"value\": " << ValueText(entry, 4) << "\n  }";
         lead = ",\n";
     }

@@ -125,6 +125,29 @@ TEST_F(SaveCommandTest, ADeeplyNestedRecordIsShownAsStored) {
     EXPECT_EQ(out, deep + " \n");
 }
 
+// A damaged save can hold a key whose bytes are not UTF-8: the dump still shows every entry,
+// each such byte as U+FFFD, and stays valid JSON.
+TEST_F(SaveCommandTest, AKeyThatIsNotUtf8IsShownWithAReplacementCharacter) {
+    {
+        engine::SqliteSaveStore store(dir.Path(), kTestSaveFile);
+        store.SetInt(
+            "PEOPLE_COUNT_KEY \xC3"
+            "C",
+            4);
+        store.SetInt("KEY_LEVEL", 3);
+    }
+    ASSERT_EQ(Run({"dump"}), 0) << err;
+    ASSERT_TRUE(nlohmann::json::accept(out)) << out;
+    const auto dump = nlohmann::json::parse(out);
+    EXPECT_EQ(dump.at("PEOPLE_COUNT_KEY \xEF\xBF\xBD"
+                      "C")
+                  .at("value"),
+              4)
+        << out;
+    EXPECT_EQ(dump.at("KEY_LEVEL").at("value"), 3) << out;
+    EXPECT_EQ(dump.size(), 2u);
+}
+
 TEST_F(SaveCommandTest, GetOfAMissingKeyFails) {
     EXPECT_EQ(Run({"get", "KEY_LEVEL"}), 1);
     EXPECT_NE(err.find("no key \"KEY_LEVEL\""), std::string::npos);
