@@ -38,6 +38,13 @@
 
 namespace {
 
+int SceneCount() {
+    const char* root = std::getenv("ASHGROVE_CONTENT");
+    std::string error;
+    auto content = engine::Content::Open(root ? root : "", error);
+    return content ? content->SceneCount() : 0;
+}
+
 // Every level scene of the shipped build order, loaded the way the game loads it (splash, base,
 // then the level on top), each checked for what its play depends on.
 class LevelsTest : public ::testing::Test {
@@ -66,6 +73,21 @@ class LevelsTest : public ::testing::Test {
         return runtime;
     }
 
+    // Loads each level scene in turn and hands its world to `check`; a level is dropped, with
+    // the class-wide state it set, before the next one loads.
+    void ForEachLevel(const std::function<void(int scene, engine::World& world)>& check) {
+        const int count = SceneCount();
+        ASSERT_GT(count, 2);
+        for (int scene = 2; scene < count; ++scene) {
+            SCOPED_TRACE("scene " + std::to_string(scene));
+            auto runtime = Open(scene);
+            ASSERT_TRUE(runtime);
+            check(scene, runtime->World());
+            runtime.reset();
+            engine::ClassWide::ResetAll();
+        }
+    }
+
     std::filesystem::path _dataDir;
 };
 
@@ -76,26 +98,13 @@ bool HasTrigger(const engine::SceneObject& object) {
     return false;
 }
 
-int SceneCount() {
-    const char* root = std::getenv("ASHGROVE_CONTENT");
-    std::string error;
-    auto content = engine::Content::Open(root ? root : "", error);
-    return content ? content->SceneCount() : 0;
-}
-
 TEST_F(LevelsTest, TheBuildHoldsTwelveLevelsAfterSplashAndBase) {
     EXPECT_EQ(SceneCount(), 14);
 }
 
 TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
     std::map<int, std::string> indexOwner;  // area index -> "scene N: path"
-    const int count = SceneCount();
-    ASSERT_GT(count, 2);
-    for (int scene = 2; scene < count; ++scene) {
-        SCOPED_TRACE("scene " + std::to_string(scene));
-        auto runtime = Open(scene);
-        ASSERT_TRUE(runtime);
-        engine::World& world = runtime->World();
+    ForEachLevel([&](int scene, engine::World& world) {
         ASSERT_EQ(world.Scenes().size(), 2u) << "base and level";
         EXPECT_EQ(world.Scenes()[1]->BuildIndex(), scene);
 
@@ -198,9 +207,7 @@ TEST_F(LevelsTest, EveryLevelHasWhatPlayNeeds) {
             EXPECT_TRUE(object.Parent() && object.Parent()->GetComponent<game::AreaHealth>())
                 << "scene " << scene << ": " << object.PathInScene();
         }
-        runtime.reset();
-        engine::ClassWide::ResetAll();
-    }
+    });
 }
 
 // The centre of the trigger an object carries, in the world.
@@ -215,13 +222,7 @@ engine::Vec3 TriggerCentre(const engine::SceneObject& object) {
 // to send people in) and every spawn point (where zombies set out from) is on the walkable area
 // and joined to the start, so no fence or river shuts one off.
 TEST_F(LevelsTest, EveryZoneAndSpawnPointIsReachableFromThePlayersStart) {
-    const int count = SceneCount();
-    ASSERT_GT(count, 2);
-    for (int scene = 2; scene < count; ++scene) {
-        SCOPED_TRACE("scene " + std::to_string(scene));
-        auto runtime = Open(scene);
-        ASSERT_TRUE(runtime);
-        engine::World& world = runtime->World();
+    ForEachLevel([&](int, engine::World& world) {
         auto* navigation = engine::NavigationWorld::Of(world);
         ASSERT_NE(navigation, nullptr);
         const engine::WalkableGrid& grid = navigation->Area();
@@ -267,9 +268,7 @@ TEST_F(LevelsTest, EveryZoneAndSpawnPointIsReachableFromThePlayersStart) {
             EXPECT_TRUE(reachable(at))
                 << point->Object().PathInScene() << " at " << at.x << ", " << at.z;
         }
-        runtime.reset();
-        engine::ClassWide::ResetAll();
-    }
+    });
 }
 
 // Where people walk into an area: the trigger of its child tagged "Zone".
@@ -291,13 +290,7 @@ TEST_F(LevelsTest, EveryGuardPostCoversTheDoorstepOfItsZombieHouse) {
     constexpr float kMargin = 0.5f;
     const std::string post = "GuardPost", house = "ZombieHouse";
     int posts = 0;
-    const int count = SceneCount();
-    ASSERT_GT(count, 2);
-    for (int scene = 2; scene < count; ++scene) {
-        SCOPED_TRACE("scene " + std::to_string(scene));
-        auto runtime = Open(scene);
-        ASSERT_TRUE(runtime);
-        engine::World& world = runtime->World();
+    ForEachLevel([&](int, engine::World& world) {
         std::map<std::string, game::DefenseBase*> turrets;  // name's ending -> post's turret
         for (auto* area : world.FindAll<game::AreaHealth>()) {
             const std::string& name = area->Object().Name();
@@ -307,11 +300,7 @@ TEST_F(LevelsTest, EveryGuardPostCoversTheDoorstepOfItsZombieHouse) {
             turrets[name.substr(post.size())] = area->DefenseArea();
         }
         posts += static_cast<int>(turrets.size());
-        if (turrets.empty()) {
-            runtime.reset();
-            engine::ClassWide::ResetAll();
-            continue;
-        }
+        if (turrets.empty()) return;
         std::set<std::string> covered;
         for (auto* zombies : world.FindAll<game::ZombieHouseHealth>()) {
             const std::string& name = zombies->Object().Name();
@@ -338,9 +327,7 @@ TEST_F(LevelsTest, EveryGuardPostCoversTheDoorstepOfItsZombieHouse) {
                                     [&](const auto& ref) { return ref.Get() == turret; }))
                 << turret->Object().PathInScene() << " is not in the DefenseManager's list";
         }
-        runtime.reset();
-        engine::ClassWide::ResetAll();
-    }
+    });
     EXPECT_GT(posts, 0) << "no level has a guard post to check";
 }
 
@@ -354,12 +341,7 @@ void EveryObject(const engine::SceneObject& object,
 // zombies: every level and every copy its pool makes must keep those where the table expects
 // them, or a contact that something handles would go unheard.
 TEST_F(LevelsTest, EveryLevelKeepsPlayerBulletsAndZombiesOnTheLayersTheContactTableReads) {
-    const int count = SceneCount();
-    ASSERT_GT(count, 2);
-    for (int scene = 2; scene < count; ++scene) {
-        auto runtime = Open(scene);
-        ASSERT_TRUE(runtime);
-        engine::World& world = runtime->World();
+    ForEachLevel([&](int scene, engine::World& world) {
         const engine::PhysicsWorld& physics = *engine::PhysicsWorld::Of(world);
         int players = 0, bullets = 0, zombies = 0;
         auto check = [&](const engine::SceneObject& o) {
@@ -396,9 +378,7 @@ TEST_F(LevelsTest, EveryLevelKeepsPlayerBulletsAndZombiesOnTheLayersTheContactTa
         for (int other :
              {game::AgentController::kPeopleLayer, game::kPlayerLayer, game::kBulletLayer})
             EXPECT_TRUE(physics.LayersMeet(game::AgentController::kZombieLayer, other)) << other;
-        runtime.reset();
-        engine::ClassWide::ResetAll();
-    }
+    });
 }
 
 }  // namespace
