@@ -25,8 +25,8 @@ set(ASHGROVE_WEBGL_FLAGS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 # The page is downloaded again after every new build, so what runs once at start or seldom is
 # optimised for size: the content loader, the services, and every file that registers types or
 # builds the meshes. What a frame runs keeps -O3 (at -Os the frame takes half as long again).
-set(ASHGROVE_SIZE_LAYERS engine_assets engine_services)
-set(ASHGROVE_SIZE_FLAGS -Os)
+set(ENGINE_SIZE_LAYERS engine_assets engine_services)
+set(ENGINE_SIZE_FLAGS -Os)
 
 # Marks the start-up files of `targets` (*Types.cpp, Models.cpp, *Recipes.cpp, Runtime.cpp) for
 # size.
